@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/UserInterface.h"
+
+namespace korvane {
+
+// The state the engine works on, owned by the main window for its whole life.
+class ConverterState {
+ public:
+  explicit ConverterState(UserInterface& ui) : ui_(ui) {}
+
+  std::string oldRoot;  // holds ghosts and ghosts_sib; never normalised
+  std::string newRoot;  // holds system; never normalised
+  std::int32_t oldRalCount = 0;
+  std::int32_t oldSibCount = 0;
+  bool errorFlag = false;  // set by a failure during a run, cleared only when a run starts
+
+  // The console log; only ever appended to.
+  const std::string& Console() const { return console_; }
+  void Append(std::string_view text) { console_.append(text); }
+
+  void Publish() { ui_.Publish(console_); }
+  void ScrollToEnd() { ui_.ScrollToEnd(); }
+  bool Confirm(const std::string& text) { return ui_.Confirm(text); }
+  void Inform(const std::string& text) { ui_.Inform(text); }
+  void Warn(const std::string& text) { ui_.Warn(text); }
+
+ private:
+  UserInterface& ui_;
+  std::string console_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace korvane {
+
+// The modal message boxes, captioned with the application's name.
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  virtual bool Confirm(const std::string& text) = 0;  // warning icon, OK and Cancel; true on OK
+  virtual void Inform(const std::string& text) = 0;   // information icon, OK
+  virtual void Warn(const std::string& text) = 0;     // warning icon, OK
+};
+
+// What the engine asks of the main window that shows it. Each front end implements it.
+class UserInterface : public MessageBoxes {
+ public:
+  // Makes the console control show exactly `console`. The console is only ever appended to, so an
+  // implementation hands only the text beyond what it already shows to its control.
+  virtual void Publish(const std::string& console) = 0;
+  // Brings the console's last line into view.
+  virtual void ScrollToEnd() = 0;
+};
+
+}  // namespace korvane
