@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvane::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Path() + "/" + relative.
+  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+ private:
+  std::string path_;
+};
+
+// Writes bytes to a file, creating its parent folders.
+void WriteBytes(const std::string& path, const std::string& bytes);
+// The whole content of a file; fails the test when it cannot be read.
+std::string ReadBytes(const std::string& path);
+// The names in a folder, sorted; empty when the folder does not exist.
+std::vector<std::string> ListNames(const std::string& folder);
+
+}  // namespace korvane::test
