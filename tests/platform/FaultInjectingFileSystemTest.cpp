@@ -1,0 +1,41 @@
+#include "tests/support/FaultInjectingFileSystem.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/support/TempDir.h"
+
+namespace korvane {
+namespace {
+
+using test::FaultInjectingFileSystem;
+using Op = test::FaultInjectingFileSystem::Op;
+using test::ListNames;
+using test::TempDir;
+using test::WriteBytes;
+
+TEST(FaultInjectingFileSystem, FailsOnlyTheChosenCallAndLeavesTheFilesAlone) {
+  TempDir dir;
+  WriteBytes(dir / "a", "A");
+  WriteBytes(dir / "b", "B");
+  PosixFileSystem real;
+  FaultInjectingFileSystem fs(real);
+  fs.FailNth(Op::kMove, 2, ENOSPC);
+  fs.FailNth(Op::kFind, 1, EIO);
+
+  EXPECT_TRUE(fs.Find(dir / "*").empty());
+  EXPECT_EQ(fs.Find(dir / "*").size(), 2u);
+  EXPECT_EQ(fs.Move(dir / "a", dir / "a2"), kSuccess);
+  EXPECT_EQ(fs.Move(dir / "b", dir / "b2"), ENOSPC);
+  EXPECT_EQ(fs.Move(dir / "b", dir / "b3"), kSuccess);
+
+  EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"a2", "b3"}));
+  EXPECT_EQ(fs.Calls(Op::kFind), 2);
+  EXPECT_EQ(fs.Calls(Op::kMove), 3);
+  EXPECT_EQ(fs.Calls(Op::kReadAll), 0);
+  EXPECT_EQ(fs.ErrorText(ENOSPC), real.ErrorText(ENOSPC));
+}
+
+}  // namespace
+}  // namespace korvane
