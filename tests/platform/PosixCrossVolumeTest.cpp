@@ -1,0 +1,127 @@
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/support/ScopedTmpfs.h"
+#include "tests/support/TempDir.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ListNames;
+using test::ReadBytes;
+using test::ScopedTmpfs;
+using test::WriteBytes;
+
+constexpr std::size_t kRoomy = 8 << 20;
+constexpr std::size_t kTiny = 64 << 10;
+
+#define SKIP_UNLESS_MOUNTED(volume) \
+  if (!(volume).Mounted()) GTEST_SKIP() << (volume).WhyNot()
+
+std::string Ghost(std::size_t size) {
+  std::string bytes;
+  for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
+  return bytes;
+}
+
+struct stat Status(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+TEST(MoveAcrossVolumes, CopiesContentAndPermissionsThenRemovesTheSource) {
+  ScopedTmpfs from(kRoomy), to(kRoomy);
+  SKIP_UNLESS_MOUNTED(from);
+  SKIP_UNLESS_MOUNTED(to);
+  std::string ghost = Ghost(300000);
+  WriteBytes(from / "a.grec", ghost);
+  ASSERT_EQ(chmod((from / "a.grec").c_str(), 0604), 0);
+  struct stat before = Status(from / "a.grec");
+  PosixFileSystem files;
+
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kSuccess);
+  EXPECT_EQ(ListNames(from.Path()), std::vector<std::string>{});
+  EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{"b.grec"});
+  EXPECT_EQ(ReadBytes(to / "b.grec"), ghost);
+  struct stat after = Status(to / "b.grec");
+  EXPECT_EQ(after.st_mode & 07777, 0604u);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST(MoveAcrossVolumes, MovesASymbolicLinkAsALink) {
+  ScopedTmpfs from(kRoomy), to(kRoomy);
+  SKIP_UNLESS_MOUNTED(from);
+  SKIP_UNLESS_MOUNTED(to);
+  fs::create_symlink("../somewhere/else", from / "a.grec");
+  PosixFileSystem files;
+
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kSuccess);
+  EXPECT_EQ(ListNames(from.Path()), std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_symlink(to / "b.grec"));
+  EXPECT_EQ(fs::read_symlink(to / "b.grec"), "../somewhere/else");
+}
+
+TEST(MoveAcrossVolumes, NeverReplacesAnExistingFile) {
+  ScopedTmpfs from(kRoomy), to(kRoomy);
+  SKIP_UNLESS_MOUNTED(from);
+  SKIP_UNLESS_MOUNTED(to);
+  WriteBytes(from / "a.grec", "source");
+  WriteBytes(to / "b.grec", "target");
+  fs::create_symlink("anywhere", from / "link.grec");
+  PosixFileSystem files;
+
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), EEXIST);
+  EXPECT_EQ(files.Move(from / "link.grec", to / "b.grec"), EEXIST);
+  EXPECT_EQ(ReadBytes(from / "a.grec"), "source");
+  EXPECT_TRUE(fs::is_symlink(from / "link.grec"));
+  EXPECT_EQ(ReadBytes(to / "b.grec"), "target");
+  EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{"b.grec"});
+}
+
+TEST(MoveAcrossVolumes, LeavesTheSourceAndNoCopyWhenTheTargetRunsOutOfSpace) {
+  ScopedTmpfs from(kRoomy), to(kTiny);
+  SKIP_UNLESS_MOUNTED(from);
+  SKIP_UNLESS_MOUNTED(to);
+  std::string ghost = Ghost(1 << 20);
+  WriteBytes(from / "a.grec", ghost);
+  PosixFileSystem files;
+
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), ENOSPC);
+  EXPECT_EQ(ReadBytes(from / "a.grec"), ghost);
+  EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{});
+}
+
+TEST(MoveAcrossVolumes, RefusesAFolder) {
+  ScopedTmpfs from(kRoomy), to(kRoomy);
+  SKIP_UNLESS_MOUNTED(from);
+  SKIP_UNLESS_MOUNTED(to);
+  WriteBytes(from / "a.grec/inside", "x");
+  PosixFileSystem files;
+
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), EXDEV);
+  EXPECT_EQ(ListNames(from / "a.grec"), std::vector<std::string>{"inside"});
+  EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{});
+}
+
+TEST(ReplaceContent, LeavesTheFileAndNoTemporaryWhenTheDiskIsFull) {
+  ScopedTmpfs volume(kTiny);
+  SKIP_UNLESS_MOUNTED(volume);
+  WriteBytes(volume / "a.grec", "old content");
+  PosixFileSystem files;
+
+  EXPECT_EQ(files.ReplaceContent(volume / "a.grec", Ghost(1 << 20)), ENOSPC);
+  EXPECT_EQ(ReadBytes(volume / "a.grec"), "old content");
+  EXPECT_EQ(ListNames(volume.Path()), std::vector<std::string>{"a.grec"});
+}
+
+}  // namespace
+}  // namespace korvane
