@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "engine/Paths.h"
+
 namespace korvane {
 
 // The two groups of old ghosts, each a folder under the old root and a tag.
@@ -12,5 +17,11 @@ struct GhostSet {
 
 inline constexpr GhostSet kRalSet{"ghosts", "ral", "Ral", "Ral"};
 inline constexpr GhostSet kSibSet{"ghosts_sib", "sib", "SIB", "Sib"};
+
+// The search for one kind of ghost in a set: old root + "/" + folder + "/*" + extension.
+inline std::string GhostPattern(const std::string& oldRoot, const GhostSet& set,
+                                std::string_view extension) {
+  return Under(oldRoot, "/" + std::string(set.folder) + "/*" + std::string(extension));
+}
 
 }  // namespace korvane

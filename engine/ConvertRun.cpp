@@ -1,0 +1,84 @@
+#include <string>
+
+#include "engine/Converter.h"
+#include "engine/GhostSets.h"
+#include "engine/Paths.h"
+
+namespace korvane {
+
+namespace {
+std::string GrecTotal(const GhostSet& set, std::int32_t count) {
+  return std::string("Number of ") + set.runName +
+         " .Grec Renamed, Edited and Moved : " + std::to_string(count) + "\t\r\n\r\n";
+}
+
+std::string BooTotal(const GhostSet& set, std::int32_t count) {
+  return std::string("Number of ") + set.runName +
+         " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
+}
+}  // namespace
+
+std::int32_t Converter::ConvertPass(const std::string& pattern, Operation operation,
+                                    const std::string& tag) {
+  std::int32_t count = 0;
+  // Listed in full first, so a ghost moved into a folder this pass searches is not met again.
+  for (const FoundFile& found : fs_.Find(pattern))
+    if ((this->*operation)(found, tag)) ++count;
+  return count;
+}
+
+void Converter::OnConvert() {
+  state.errorFlag = false;
+  if (!state.Confirm(
+          "Are you sure you want to convert ghosts ?\r\n\r\nYou should back up your old ghosts "
+          "before."))
+    return;
+
+  // Only the last level is made: the folder checks found system when the pair was accepted. A
+  // folder that cannot be made shows as a failed move of each ghost.
+  if (fs_.Find(Under(state.newRoot, "/system/ghosts/")).empty())
+    fs_.MakeFolder(Under(state.newRoot, "/system/ghosts"));
+
+  // Each pass gives its total line.
+  const auto grecPass = [this](const GhostSet& set) {
+    return GrecTotal(set, ConvertPass(GhostPattern(state.oldRoot, set, ".grec"),
+                                      &Converter::ConvertGrec, set.tag));
+  };
+  const auto booPass = [this](const GhostSet& set) {
+    return BooTotal(set, ConvertPass(GhostPattern(state.oldRoot, set, ".boo_01"),
+                                     &Converter::ConvertBoo, set.tag));
+  };
+
+  const std::string ralGrec = grecPass(kRalSet);
+  std::string summary = ralGrec;
+  state.Append(ralGrec);
+  state.Publish();
+  state.ScrollToEnd();
+
+  state.Append(booPass(kRalSet));
+  state.Publish();
+  state.ScrollToEnd();
+  state.Append("\r\n\r\n");
+
+  const std::string sibGrec = grecPass(kSibSet);
+  summary += sibGrec + "\r\n\r\n";
+  state.Append(sibGrec);
+  state.Publish();
+  state.ScrollToEnd();
+
+  state.Append(booPass(kSibSet));
+  state.Append("\r\n\r\nOK ... Waiting for user ...\r\n\r\n");
+  state.Publish();
+  state.ScrollToEnd();
+
+  if (state.errorFlag)
+    summary += "There was/were error(s). Check console for informations.\t";
+  else
+    summary +=
+        "It is now safe to delete your ghosts and ghosts_sib folders\t\r\n"
+        "under the torvel folder.\r\n"
+        "(Make sure they are empty).";
+  state.Inform(summary);
+}
+
+}  // namespace korvane

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// UTF-8 characters: a continuation byte (0x80-0xBF) belongs to the character before it.
+std::size_t CountCharacters(std::string_view text);
+
+// All but the last two characters of the name, "tv_", the tag, "_", then those two characters:
+// 'bigmap01' with "ral" gives 'bigmaptv_ral_01'. A name of fewer than two characters is the pair
+// set aside in full: 'x' gives 'tv_ral_x'.
+std::string InsertTag(std::string_view name, std::string_view tag);
+
+}  // namespace korvane

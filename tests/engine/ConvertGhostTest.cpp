@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/engine/Installation.h"
+
+namespace korvane::test {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class ConvertGhostTest : public testing::Test {
+ protected:
+  ConvertGhostTest() { stdfs::create_directories(at.New("")); }
+
+  // The search result standing on one old ghost, as a pass meets it.
+  FoundFile Found(const std::string& folder, const std::string& name) {
+    const std::vector<FoundFile> found = fs.Find(at.Old(folder, name));
+    EXPECT_EQ(found.size(), 1u) << name;
+    return found.empty() ? FoundFile{} : found.front();
+  }
+
+  std::string OkLine(const std::string& title, const std::string& base) {
+    return "OK : \"" + title + "\" Renamed to \"" + base + "\" And moved to \"" + at.New("") +
+           "\"\r\n";
+  }
+
+  PosixFileSystem fs;
+  Installation at{fs};
+};
+
+struct NameCase {
+  const char* folder;
+  const char* name;
+  const char* tag;
+  const char* newName;
+  const char* newBytes;  // the ghost's bytes afterwards; every ghost starts as "bigmap01 2\r\n"
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.folder << "/" << c.name; }
+
+class ConvertNameTest : public ConvertGhostTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(ConvertNameTest, MovesTheGhostUnderItsTaggedName) {
+  const NameCase& c = GetParam();
+  WriteBytes(at.Old(c.folder, c.name), "bigmap01 2\r\n");
+  const bool grec = stdfs::path(c.name).extension() == ".grec";
+  const FoundFile found = Found(c.folder, c.name);
+  EXPECT_TRUE(grec ? at.converter.ConvertGrec(found, c.tag)
+                   : at.converter.ConvertBoo(found, c.tag));
+  EXPECT_EQ(ListNames(at.New("")), std::vector<std::string>{c.newName});
+  EXPECT_EQ(ReadBytes(at.New(c.newName)), c.newBytes);
+  EXPECT_TRUE(ListNames(at.Old(c.folder, "")).empty());
+  EXPECT_FALSE(at.state.errorFlag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ghosts, ConvertNameTest,
+    testing::Values(
+        NameCase{"ghosts", "bigmap01.grec", "ral", "bigmap01_tv_ral.grec", "bigmaptv_ral_01 2\r\n"},
+        NameCase{"ghosts", "a.b.grec", "ral", "a.b_tv_ral.grec", "bigmaptv_ral_01 2\r\n"},
+        NameCase{"ghosts_sib", "x.grec", "sib", "x_tv_sib.grec", "bigmaptv_sib_01 2\r\n"},
+        NameCase{"ghosts", "bigmap01.boo_01", "ral", "bigmaptv_ral_01.boo_01", "bigmap01 2\r\n"},
+        NameCase{"ghosts", "xy.boo_01", "ral", "tv_ral_xy.boo_01", "bigmap01 2\r\n"},
+        NameCase{"ghosts", "x.boo_01", "ral", "tv_ral_x.boo_01", "bigmap01 2\r\n"},
+        NameCase{"ghosts_sib", "a.b.boo_01", "sib", "atv_sib_.b.boo_01", "bigmap01 2\r\n"},
+        NameCase{"ghosts_sib", "d\xC3\xBCne\xC3\xA9.boo_01", "sib",
+                 "d\xC3\xBCntv_sib_e\xC3\xA9.boo_01", "bigmap01 2\r\n"}));
+
+TEST_F(ConvertGhostTest, WritesTheOkLineAfterAGrecMove) {
+  WriteBytes(at.Old("ghosts", "bigmap01.grec"), "bigmap01 2 17\r\n");
+  EXPECT_TRUE(at.converter.ConvertGrec(Found("ghosts", "bigmap01.grec"), "ral"));
+  const std::string ok = OkLine("bigmap01", "bigmap01_tv_ral");
+  EXPECT_EQ(at.state.Console(), ok);
+  EXPECT_EQ(at.ui.calls, std::vector<UiCall>{Publish(ok)});
+}
+
+TEST_F(ConvertGhostTest, JoinsARootWithATrailingSeparatorUnchanged) {
+  at.state.newRoot += "/";
+  WriteBytes(at.Old("ghosts", "bigmap01.grec"), "bigmap01 2 17\r\n");
+  EXPECT_TRUE(at.converter.ConvertGrec(Found("ghosts", "bigmap01.grec"), "ral"));
+  EXPECT_EQ(at.state.Console(), "OK : \"bigmap01\" Renamed to \"bigmap01_tv_ral\" And moved to \"" +
+                                    at.dir / "new//system/ghosts/\"\r\n");
+  EXPECT_EQ(ReadBytes(at.New("bigmap01_tv_ral.grec")), "bigmaptv_ral_01 2 17\r\n");
+}
+
+TEST_F(ConvertGhostTest, LeavesTheLogUnchangedAfterABooMove) {
+  WriteBytes(at.Old("ghosts", "xy.boo_01"), "data");
+  EXPECT_TRUE(at.converter.ConvertBoo(Found("ghosts", "xy.boo_01"), "ral"));
+  EXPECT_EQ(at.state.Console(), "");
+  EXPECT_TRUE(at.ui.calls.empty());
+}
+
+struct ClashCase {
+  const char* name;
+  const char* existing;
+};
+
+void PrintTo(const ClashCase& c, std::ostream* out) { *out << c.name; }
+
+class ConvertClashTest : public ConvertGhostTest, public testing::WithParamInterface<ClashCase> {};
+
+TEST_P(ConvertClashTest, ReportsAnExistingDestinationAndKeepsBothFiles) {
+  const std::string old = at.Old("ghosts", GetParam().name);
+  WriteBytes(old, "bigmap01 old\r\n");
+  WriteBytes(at.New(GetParam().existing), "converted before");
+  const FoundFile found = Found("ghosts", GetParam().name);
+  const bool grec = stdfs::path(old).extension() == ".grec";
+  EXPECT_FALSE(grec ? at.converter.ConvertGrec(found, "ral")
+                    : at.converter.ConvertBoo(found, "ral"));
+  const std::string line = "*Error* : \"" + old + "\" -> " + std::strerror(EEXIST) + "\r\n";
+  EXPECT_EQ(at.state.Console(), line);
+  EXPECT_EQ(at.ui.calls, std::vector<UiCall>{Publish(line)});
+  EXPECT_TRUE(at.state.errorFlag);
+  EXPECT_EQ(ReadBytes(old), "bigmap01 old\r\n");
+  EXPECT_EQ(ReadBytes(at.New(GetParam().existing)), "converted before");
+  EXPECT_EQ(ListNames(at.New("")), std::vector<std::string>{GetParam().existing});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ghosts, ConvertClashTest,
+                         testing::Values(ClashCase{"bigmap01.grec", "bigmap01_tv_ral.grec"},
+                                         ClashCase{"bigmap01.boo_01", "bigmaptv_ral_01.boo_01"}));
+
+TEST_F(ConvertGhostTest, ReportsAGrecLeftWithoutAFirstWordToTag) {
+  WriteBytes(at.Old("ghosts", "plain.grec"), "nospace\n");
+  EXPECT_TRUE(at.converter.ConvertGrec(Found("ghosts", "plain.grec"), "ral"));
+  const std::string ok = OkLine("plain", "plain_tv_ral");
+  const std::string skipped =
+      "*Error* : \"" + at.New("plain_tv_ral.grec") + "\" not edited -> no first word to tag\r\n";
+  EXPECT_EQ(at.state.Console(), ok + skipped);
+  EXPECT_EQ(at.ui.calls, (std::vector<UiCall>{Publish(ok), Publish(ok + skipped)}));
+  EXPECT_TRUE(at.state.errorFlag);
+  EXPECT_EQ(ReadBytes(at.New("plain_tv_ral.grec")), "nospace\n");
+}
+
+TEST_F(ConvertGhostTest, ReportsAGrecThatCouldNotBeRewritten) {
+  // A linked ghost is moved as a link and never rewritten through it.
+  const std::string target = at.dir / "elsewhere.txt";
+  WriteBytes(target, "bigmap01 2\r\n");
+  stdfs::create_directories(at.Old("ghosts", ""));
+  stdfs::create_symlink(target, at.Old("ghosts", "linked.grec"));
+  EXPECT_TRUE(at.converter.ConvertGrec(Found("ghosts", "linked.grec"), "ral"));
+  const std::string destination = at.New("linked_tv_ral.grec");
+  std::string ignored;
+  const ErrorCode error = fs.ReadAll(destination, ignored);
+  ASSERT_NE(error, kSuccess);
+  const std::string ok = OkLine("linked", "linked_tv_ral");
+  const std::string failed =
+      "*Error* : \"" + destination + "\" not edited -> " + fs.ErrorText(error);
+  EXPECT_EQ(at.state.Console(), ok + failed);
+  EXPECT_EQ(at.ui.calls, (std::vector<UiCall>{Publish(ok), Publish(ok + failed)}));
+  EXPECT_TRUE(at.state.errorFlag);
+  EXPECT_TRUE(stdfs::is_symlink(destination));
+  EXPECT_EQ(ReadBytes(target), "bigmap01 2\r\n");
+}
+
+}  // namespace
+}  // namespace korvane::test

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Converter.h"
+#include "tests/support/MapSettingsStore.h"
+#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/TempDir.h"
+
+namespace korvane::test {
+
+// One old ghost: where it is and where it goes, its bytes before and after conversion.
+struct Ghost {
+  std::string oldPath;
+  std::string newPath;
+  std::string bytes;
+  std::string converted;
+};
+
+// An old and a new Torvel installation in a temporary folder, and a converter working on them
+// through the given file system: old root <tmp>/old, new root <tmp>/new holding system.
+struct Installation {
+  explicit Installation(FileSystem& fs);
+
+  // A file in a folder of the old installation: Old("ghosts", "a.grec").
+  std::string Old(const std::string& folder, const std::string& name) const;
+  // A file in the destination folder.
+  std::string New(const std::string& name) const;
+  // Both ghost sets, both kinds, mixed-case names and a file that is no ghost, one .grec per set.
+  std::vector<Ghost> MakeMixedInstallation();
+  // Every file and link below the temporary folder, relative to it, sorted.
+  std::vector<std::string> AllFiles() const;
+
+  TempDir dir;
+  RecordingUserInterface ui;
+  MapSettingsStore settings;
+  Converter converter;
+  ConverterState& state = converter.state;
+};
+
+}  // namespace korvane::test
