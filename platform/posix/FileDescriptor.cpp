@@ -3,13 +3,13 @@
 #include <errno.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace korvane {
 namespace {
 
-constexpr std::size_t kChunk = 1 << 16;
+constexpr std::size_t kReadChunk = 1 << 14;
+constexpr std::size_t kCopyChunk = 1 << 17;
 
 // One read, repeated when a signal interrupts it; the count, or -1 with errno set.
 ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
@@ -46,21 +46,33 @@ ErrorCode WriteAll(int fd, const char* data, std::size_t size) {
 }
 
 ErrorCode ReadToEnd(int fd, std::string& bytes, std::size_t sizeHint) {
-  // One byte more than expected, so a file of the expected size ends after one more read.
-  std::size_t want = sizeHint + 1;
+  // Room for one byte more than expected: reaching exactly the expected size, short of that
+  // byte, is the end, without one more read to find nothing.
+  std::size_t used = bytes.size();
+  std::size_t room = sizeHint + 1;
+  bytes.resize(used + room);
+  std::size_t got = 0;
+  ssize_t count;
+  do {
+    count = ReadSome(fd, bytes.data() + used + got, room - got);
+    if (count > 0) got += static_cast<std::size_t>(count);
+  } while (count > 0 && got < sizeHint);
+  ErrorCode code = count < 0 ? errno : kSuccess;
+  bytes.resize(used + got);
+  if (code != kSuccess || got <= sizeHint) return code;
+
+  // The file has grown since its size was taken: read on until the end.
+  char chunk[kReadChunk];
   for (;;) {
-    std::size_t used = bytes.size();
-    bytes.resize(used + want);
-    ssize_t count = ReadSome(fd, bytes.data() + used, want);
-    bytes.resize(used + (count > 0 ? static_cast<std::size_t>(count) : 0));
+    count = ReadSome(fd, chunk, sizeof chunk);
     if (count == 0) return kSuccess;
     if (count < 0) return errno;
-    want = std::max(want, kChunk);
+    bytes.append(chunk, static_cast<std::size_t>(count));
   }
 }
 
 ErrorCode CopyAll(int from, int to) {
-  std::vector<char> buffer(kChunk);
+  std::vector<char> buffer(kCopyChunk);
   for (;;) {
     ssize_t count = ReadSome(from, buffer.data(), buffer.size());
     if (count == 0) return kSuccess;

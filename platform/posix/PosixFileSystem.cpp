@@ -60,9 +60,9 @@ ErrorCode PosixFileSystem::ReplaceContent(const std::string& path, const std::st
   if (!S_ISREG(status.st_mode)) return NotRegular(status.st_mode);
 
   TemporaryFile replacement;
-  if (ErrorCode code = replacement.CreateBeside(path)) return code;
+  if (ErrorCode code = replacement.CreateBeside(path, status.st_mode & 07777)) return code;
   if (ErrorCode code = WriteAll(replacement.Fd(), bytes.data(), bytes.size())) return code;
-  if (fchmod(replacement.Fd(), status.st_mode & 07777) != 0) return errno;
+  if (ErrorCode code = replacement.ApplyPermissions()) return code;
   if (ErrorCode code = replacement.Close()) return code;
   if (rename(replacement.Path().c_str(), path.c_str()) != 0) return errno;
   replacement.Keep();

@@ -103,9 +103,9 @@ ErrorCode MoveFileAcrossVolumes(const std::string& from, const std::string& to) 
   if (!S_ISREG(status.st_mode)) return EXDEV;
 
   TemporaryFile copy;
-  if (ErrorCode code = copy.CreateBeside(to)) return code;
+  if (ErrorCode code = copy.CreateBeside(to, status.st_mode & 07777)) return code;
   if (ErrorCode code = CopyAll(source.Get(), copy.Fd())) return code;
-  if (fchmod(copy.Fd(), status.st_mode & 07777) != 0) return errno;
+  if (ErrorCode code = copy.ApplyPermissions()) return code;
   const timespec times[2] = {status.st_atim, status.st_mtim};
   if (futimens(copy.Fd(), times) != 0) return errno;
   // The source is deleted next: the copy must be on the disk first.

@@ -30,15 +30,17 @@ void SetPermissions(const std::string& path, mode_t mode) {
 }
 
 TEST(ReadAll, ReadsEveryByte) {
-  TempDir dir;
-  std::string bytes("first\r\nsecond\0third\x1a", 20);
-  bytes += std::string(300000, 'z');  // more than one read
-  WriteBytes(dir / "a.grec", bytes);
-  PosixFileSystem files;
+  std::string binary("first\r\nsecond\0third\x1a", 20);
+  for (const std::string& bytes :
+       {std::string(), std::string("x"), binary + std::string(300000, 'z')}) {
+    TempDir dir;
+    WriteBytes(dir / "a.grec", bytes);
+    PosixFileSystem files;
 
-  std::string read = "left over";
-  EXPECT_EQ(files.ReadAll(dir / "a.grec", read), kSuccess);
-  EXPECT_EQ(read, bytes);
+    std::string read = "left over";
+    EXPECT_EQ(files.ReadAll(dir / "a.grec", read), kSuccess);
+    EXPECT_EQ(read, bytes);
+  }
 }
 
 TEST(ReadAll, RefusesWhatIsNotARegularFile) {
@@ -56,15 +58,32 @@ TEST(ReadAll, RefusesWhatIsNotARegularFile) {
 }
 
 TEST(ReplaceContent, ReplacesTheBytesAndKeepsThePermissions) {
+  // 0666 and 0777 hold bits a usual umask takes away from a new file.
+  for (mode_t mode : {0640, 0600, 0666, 0777, 04750}) {
+    TempDir dir;
+    WriteBytes(dir / "a.grec", "a rather longer old content");
+    SetPermissions(dir / "a.grec", mode);
+    PosixFileSystem files;
+
+    EXPECT_EQ(files.ReplaceContent(dir / "a.grec", std::string("new\0", 4)), kSuccess);
+    EXPECT_EQ(ReadBytes(dir / "a.grec"), std::string("new\0", 4));
+    EXPECT_EQ(Permissions(dir / "a.grec"), mode) << std::oct << mode;
+    EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"a.grec"});
+  }
+}
+
+TEST(ReplaceContent, WorksOnTheLongestName) {
   TempDir dir;
-  WriteBytes(dir / "a.grec", "a rather longer old content");
-  SetPermissions(dir / "a.grec", 0640);
+  // Near the longest a name can be, in two-byte characters.
+  std::string name = "x";
+  while (name.size() + 2 + 5 <= 255) name += "é";
+  name += ".grec";
+  WriteBytes(dir / name, "old");
   PosixFileSystem files;
 
-  EXPECT_EQ(files.ReplaceContent(dir / "a.grec", std::string("new\0", 4)), kSuccess);
-  EXPECT_EQ(ReadBytes(dir / "a.grec"), std::string("new\0", 4));
-  EXPECT_EQ(Permissions(dir / "a.grec"), 0640u);
-  EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"a.grec"});
+  EXPECT_EQ(files.ReplaceContent(dir / name, "new"), kSuccess);
+  EXPECT_EQ(ReadBytes(dir / name), "new");
+  EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{name});
 }
 
 TEST(ReplaceContent, RewritesAReadOnlyFile) {
