@@ -70,6 +70,8 @@ ErrorCode RemoveSource(const std::string& from, const std::string& to) {
   SyncFolderOf(to);
   if (unlink(from.c_str()) == 0) return kSuccess;
   ErrorCode code = errno;
+  // A source someone else removed meanwhile leaves the copy as the only one: it stays.
+  if (code == ENOENT) return kSuccess;
   unlink(to.c_str());
   return code;
 }

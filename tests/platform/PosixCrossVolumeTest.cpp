@@ -1,6 +1,10 @@
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -17,6 +21,7 @@ namespace fs = std::filesystem;
 using test::ListNames;
 using test::ReadBytes;
 using test::ScopedTmpfs;
+using test::TempDir;
 using test::WriteBytes;
 
 constexpr std::size_t kRoomy = 8 << 20;
@@ -55,6 +60,44 @@ TEST(MoveAcrossVolumes, CopiesContentAndPermissionsThenRemovesTheSource) {
   EXPECT_EQ(after.st_mode & 07777, 0604u);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// Marks a file immutable for the life of the object: even root cannot delete it.
+class Immutable {
+ public:
+  explicit Immutable(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    set_ = fd_ >= 0 && ChangeFlag(true);
+  }
+  ~Immutable() {
+    if (set_) ChangeFlag(false);
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Set() const { return set_; }
+
+ private:
+  bool ChangeFlag(bool on) {
+    int flags = 0;
+    if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return false;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    return ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+
+  int fd_;
+  bool set_ = false;
+};
+
+TEST(MoveAcrossVolumes, TakesTheCopyBackWhenTheSourceCannotBeDeleted) {
+  TempDir from;
+  ScopedTmpfs to(kRoomy);
+  SKIP_UNLESS_MOUNTED(to);
+  WriteBytes(from / "a.grec", "ghost");
+  Immutable locked(from / "a.grec");
+  if (!locked.Set()) GTEST_SKIP() << "cannot make a file immutable here";
+  PosixFileSystem files;
+
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), EPERM);
+  EXPECT_EQ(ReadBytes(from / "a.grec"), "ghost");
+  EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{});
 }
 
 TEST(MoveAcrossVolumes, MovesASymbolicLinkAsALink) {
