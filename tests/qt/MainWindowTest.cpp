@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <filesystem>
+
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/qt/SettingsFile.h"
+#include "tests/qt/UserActions.h"
+#include "tests/qt/UserDriver.h"
+#include "tests/support/TempDir.h"
+#include "ui/qt/CAboutBox.h"
+#include "ui/qt/CConverterApp.h"
+#include "ui/qt/CConverterDlg.h"
+#include "ui/qt/CSetPaths.h"
+#include "ui/qt/QtSettingsStore.h"
+
+namespace korvane::test {
+namespace {
+
+const Box kConfirmBox{QMessageBox::Warning,
+                      "Are you sure you want to convert ghosts ?\n\nYou should back up your old "
+                      "ghosts before.",
+                      QMessageBox::Ok | QMessageBox::Cancel};
+
+std::string Census(const std::string& oldRoot, int ral, int sib) {
+  return "Init ...\r\nNumber of Old Ral Ghosts : " + std::to_string(ral) + " at " + oldRoot +
+         "\r\nNumber of Old SIB Ghosts : " + std::to_string(sib) + " at " + oldRoot +
+         "\r\n\r\nOK ... Waiting for user ...\r\n\r\n";
+}
+
+// The last line of the console is in view and the view is at its end.
+void ExpectScrolledToEnd(QWidget& window) {
+  auto* console = window.findChild<QPlainTextEdit*>(QStringLiteral("console"));
+  ASSERT_NE(console, nullptr);
+  EXPECT_EQ(console->verticalScrollBar()->value(), console->verticalScrollBar()->maximum());
+  const QTextCursor bottom =
+      console->cursorForPosition(QPoint(2, console->viewport()->height() - 2));
+  EXPECT_EQ(bottom.blockNumber(), console->document()->blockCount() - 1);
+}
+
+class QtMainWindowTest : public ::testing::Test {
+ protected:
+  QtMainWindowTest() {
+    ForgetSettings();
+    CConverterApp names;  // the application's name and icon, as at start-up
+    WriteBytes(old_ + "/ghosts/bigmap01.grec", "bigmap01 rest\r\n");
+    WriteBytes(old_ + "/ghosts/bigmap01.boo_01", "boo");
+    WriteBytes(old_ + "/ghosts_sib/cave02.grec", "cave02 x");
+    WriteBytes(new_ + "/system/readme", "");
+    WriteBytes(other_ + "/ghosts/only01.grec", "only01");
+    WriteBytes(otherNew_ + "/system/readme", "");
+  }
+
+  // Opens the main window on the pair and lets the user's steps run until it closes.
+  void Run() {
+    CConverterDlg window(fs_, settings_, {old_, new_});
+    window.DoModal();
+    EXPECT_TRUE(user_.Finished());
+  }
+
+  TempDir temp_;
+  const std::string old_ = temp_ / "torvel18";
+  const std::string new_ = temp_ / "torvel19";
+  const std::string other_ = temp_ / "other18";
+  const std::string otherNew_ = temp_ / "other19";
+  PosixFileSystem fs_;
+  QtSettingsStore settings_;
+  UserDriver user_;
+};
+
+TEST_F(QtMainWindowTest, EnterStartsTheConfirmationAndCancelChangesNothing) {
+  user_.Then<CConverterDlg>("the main window, Enter", [](CConverterDlg& window) {
+    EXPECT_EQ(FocusName(window), "convert");
+    Press(window, Qt::Key_Return);
+  });
+  user_.Then<QMessageBox>("the confirmation", [](QMessageBox& box) {
+    EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Ok));
+    Answer(box, kConfirmBox, QMessageBox::Cancel);
+  });
+  user_.Then<CConverterDlg>("the main window, still open", [this](CConverterDlg& window) {
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(ConsoleText(window), Shown(Census(old_, 1, 1)));
+    Press(window, Qt::Key_Escape);
+  });
+
+  Run();
+
+  EXPECT_FALSE(std::filesystem::exists(new_ + "/system/ghosts"));
+  EXPECT_EQ(ListNames(old_ + "/ghosts"),
+            (std::vector<std::string>{"bigmap01.boo_01", "bigmap01.grec"}));
+}
+
+TEST_F(QtMainWindowTest, ConvertMovesEveryGhostAndEndsWithTheSummary) {
+  const std::string ghosts = new_ + "/system/ghosts/";
+  const std::string log =
+      Census(old_, 1, 1) + "OK : \"bigmap01\" Renamed to \"bigmap01_tv_ral\" And moved to \"" +
+      ghosts + "\"\r\nNumber of Ral .Grec Renamed, Edited and Moved : 1\t\r\n\r\n" +
+      "Number of Ral .boo_01 Renamed and Moved : 1\r\n\r\n\r\n" +
+      "OK : \"cave02\" Renamed to \"cave02_tv_sib\" And moved to \"" + ghosts +
+      "\"\r\nNumber of Sib .Grec Renamed, Edited and Moved : 1\t\r\n\r\n" +
+      "Number of Sib .boo_01 Renamed and Moved : 0\r\n\r\n\r\nOK ... Waiting for user ...\r\n\r\n";
+  user_.Then<CConverterDlg>("the main window, Convert",
+                            [](CConverterDlg& window) { Click(window, "convert"); });
+  user_.Then<QMessageBox>("the confirmation",
+                          [](QMessageBox& box) { Answer(box, kConfirmBox, QMessageBox::Ok); });
+  user_.Then<QMessageBox>("the summary", [](QMessageBox& box) {
+    Answer(box,
+           {QMessageBox::Information,
+            "Number of Ral .Grec Renamed, Edited and Moved : 1\t\n\n"
+            "Number of Sib .Grec Renamed, Edited and Moved : 1\t\n\n\n\n"
+            "It is now safe to delete your ghosts and ghosts_sib folders\t\n"
+            "under the torvel folder.\n(Make sure they are empty).",
+            QMessageBox::Ok},
+           QMessageBox::Ok);
+  });
+  user_.Then<CConverterDlg>("the main window after the run", [log](CConverterDlg& window) {
+    EXPECT_EQ(ConsoleText(window), Shown(log));
+    ExpectScrolledToEnd(window);
+    Press(window, Qt::Key_Escape);
+  });
+
+  Run();
+
+  EXPECT_EQ(ListNames(new_ + "/system/ghosts"),
+            (std::vector<std::string>{"bigmap01_tv_ral.grec", "bigmaptv_ral_01.boo_01",
+                                      "cave02_tv_sib.grec"}));
+  EXPECT_EQ(ReadBytes(new_ + "/system/ghosts/bigmap01_tv_ral.grec"), "bigmaptv_ral_01 rest\r\n");
+  EXPECT_TRUE(ListNames(old_ + "/ghosts").empty());
+}
+
+TEST_F(QtMainWindowTest, ASecondConvertCannotStartInsideTheFirst) {
+  // Enough ghosts for the run to paint several frames, when the impatient user acts.
+  for (int i = 0; i < 3000; ++i)
+    WriteBytes(old_ + "/ghosts/g" + std::to_string(1000 + i) + ".boo_01", "");
+  bool running = false;
+  int attempts = 0;
+  QTimer impatient;
+  CConverterDlg* shown = nullptr;
+  QObject::connect(&impatient, &QTimer::timeout, [&] {
+    if (!running || shown == nullptr || QApplication::activeModalWidget() != shown) return;
+    ++attempts;
+    Click(*shown, "convert");
+    Click(*shown, "setPaths");
+    QTest::keyClick(shown, Qt::Key_Return);
+    QTest::keyClick(shown, Qt::Key_Escape);
+    shown->close();
+  });
+  impatient.start(0);
+  user_.Then<CConverterDlg>("the main window, Convert", [&](CConverterDlg& window) {
+    shown = &window;
+    Click(window, "convert");
+  });
+  user_.Then<QMessageBox>("the confirmation", [&](QMessageBox& box) {
+    running = true;
+    Answer(box, kConfirmBox, QMessageBox::Ok);
+  });
+  user_.Then<QMessageBox>("the one summary", [&](QMessageBox& box) {
+    running = false;
+    EXPECT_EQ(box.icon(), QMessageBox::Information);
+    box.accept();
+  });
+  user_.Then<CConverterDlg>("the main window, still open", [](CConverterDlg& window) {
+    EXPECT_TRUE(window.isVisible());
+    Press(window, Qt::Key_Escape);
+  });
+
+  Run();
+
+  EXPECT_GT(attempts, 0);
+  EXPECT_EQ(ListNames(new_ + "/system/ghosts").size(), 3003u);
+}
+
+TEST_F(QtMainWindowTest, SetPathsCancelledKeepsRootsAndLog) {
+  user_.Then<CConverterDlg>("the main window, Set Paths",
+                            [](CConverterDlg& window) { Click(window, "setPaths"); });
+  user_.Then<CSetPaths>("the folder dialog with the roots", [this](CSetPaths& dialog) {
+    EXPECT_EQ(Text(dialog, "from").toStdString(), old_);
+    EXPECT_EQ(Text(dialog, "to").toStdString(), new_);
+    Type(dialog, "from", QString::fromStdString(other_));
+    Press(dialog, Qt::Key_Escape);
+  });
+  user_.Then<CConverterDlg>("the main window, unchanged", [this](CConverterDlg& window) {
+    EXPECT_EQ(ConsoleText(window), Shown(Census(old_, 1, 1)));
+    ExpectScrolledToEnd(window);
+    Click(window, "setPaths");
+  });
+  user_.Then<CSetPaths>("the folder dialog with the same roots", [this](CSetPaths& dialog) {
+    EXPECT_EQ(Text(dialog, "from").toStdString(), old_);
+    Press(dialog, Qt::Key_Escape);
+  });
+  user_.Then<CConverterDlg>("the main window, closed",
+                            [](CConverterDlg& window) { Press(window, Qt::Key_Escape); });
+
+  Run();
+
+  EXPECT_EQ(StoredPair(), old_ + "|" + new_);
+}
+
+TEST_F(QtMainWindowTest, SetPathsRefusedThenCancelledKeepsTheOldRoots) {
+  const std::string bare = temp_ / "bare";
+  user_.Then<CConverterDlg>("the main window, Set Paths",
+                            [](CConverterDlg& window) { Click(window, "setPaths"); });
+  user_.Then<CSetPaths>("the folder dialog, a bad new root", [this, bare](CSetPaths& dialog) {
+    Type(dialog, "from", QString::fromStdString(other_));
+    Type(dialog, "to", QString::fromStdString(bare));
+    Click(dialog, "set");
+  });
+  user_.Then<QMessageBox>("the check's warning", [bare](QMessageBox& box) {
+    Answer(box,
+           {QMessageBox::Warning, "Can't find valid Torvel 1.9 Mod at " + bare, QMessageBox::Ok},
+           QMessageBox::Ok);
+  });
+  user_.Then<CSetPaths>("the dialog with the user's entries", [this, bare](CSetPaths& dialog) {
+    EXPECT_EQ(Text(dialog, "from").toStdString(), other_);
+    EXPECT_EQ(Text(dialog, "to").toStdString(), bare);
+    Press(dialog, Qt::Key_Escape);
+  });
+  user_.Then<CConverterDlg>("the main window, Set Paths again", [this](CConverterDlg& window) {
+    EXPECT_EQ(ConsoleText(window), Shown(Census(old_, 1, 1)));
+    Click(window, "setPaths");
+  });
+  user_.Then<CSetPaths>("the folder dialog with the kept roots", [this](CSetPaths& dialog) {
+    EXPECT_EQ(Text(dialog, "from").toStdString(), old_);
+    EXPECT_EQ(Text(dialog, "to").toStdString(), new_);
+    Press(dialog, Qt::Key_Escape);
+  });
+  user_.Then<CConverterDlg>("the main window, closed",
+                            [](CConverterDlg& window) { Press(window, Qt::Key_Escape); });
+
+  Run();
+
+  EXPECT_EQ(StoredPair(), old_ + "|" + new_);
+}
+
+TEST_F(QtMainWindowTest, SetPathsAcceptedAddsACensusBlockAndStoresThePair) {
+  user_.Then<CConverterDlg>("the main window, Set Paths",
+                            [](CConverterDlg& window) { Click(window, "setPaths"); });
+  user_.Then<CSetPaths>("the folder dialog, another pair", [this](CSetPaths& dialog) {
+    Type(dialog, "from", QString::fromStdString(other_));
+    Type(dialog, "to", QString::fromStdString(otherNew_));
+    Press(dialog, Qt::Key_Return);
+  });
+  user_.Then<CConverterDlg>("the main window with two blocks", [this](CConverterDlg& window) {
+    EXPECT_EQ(ConsoleText(window), Shown(Census(old_, 1, 1) + Census(other_, 1, 0)));
+    ExpectScrolledToEnd(window);
+    EXPECT_EQ(StoredPair(), other_ + "|" + otherNew_);
+    Press(window, Qt::Key_Escape);
+  });
+
+  Run();
+}
+
+// Opens the About box from the context menu of the window or of its console.
+void OpenAbout(UserDriver& user, bool onConsole) {
+  user.Then<CConverterDlg>("the main window, context menu", [onConsole](CConverterDlg& window) {
+    auto* console = window.findChild<QWidget*>(QStringLiteral("console"));
+    auto* convert = window.findChild<QWidget*>(QStringLiteral("convert"));
+    ASSERT_TRUE(console != nullptr && convert != nullptr);
+    if (onConsole) {
+      RightClick(*console, console->rect().center());
+    } else {
+      // The bare window, between the console and the buttons.
+      RightClick(window, QPoint((console->geometry().right() + convert->geometry().left()) / 2,
+                                window.height() / 2));
+    }
+  });
+  user.Then<QMenu>("the context menu", [](QMenu& menu) {
+    QAction* about = menu.actions().isEmpty() ? nullptr : menu.actions().last();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), "&About Korvane...");
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(about).center());
+  });
+}
+
+TEST_F(QtMainWindowTest, AboutBoxOpensTwiceOneAtATime) {
+  const auto expectOneAbout = [](CAboutBox& about) {
+    EXPECT_EQ(about.windowTitle(), "About Korvane");
+    EXPECT_EQ(about.parentWidget()->findChildren<CAboutBox*>().size(), 1);
+    EXPECT_TRUE(about.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(about.windowFlags() & Qt::WindowCloseButtonHint);
+    auto* text = about.findChild<QLabel*>(QStringLiteral("aboutText"));
+    ASSERT_NE(text, nullptr);
+    const QStringList lines = text->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], "Korvane Version 1.0");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "Converter tool for Torvel v1.9");
+    EXPECT_EQ(lines[4], "");
+  };
+  OpenAbout(user_, false);
+  user_.Then<CAboutBox>("the About box, clicked", [&](CAboutBox& about) {
+    expectOneAbout(about);
+    QTest::mouseClick(about.findChild<QLabel*>(QStringLiteral("aboutText")), Qt::RightButton);
+  });
+  OpenAbout(user_, true);
+  user_.Then<CAboutBox>("the About box again, Enter", [&](CAboutBox& about) {
+    expectOneAbout(about);
+    Press(about, Qt::Key_Return);
+  });
+  user_.Then<CConverterDlg>("the main window, closed", [](CConverterDlg& window) {
+    EXPECT_TRUE(window.findChildren<CAboutBox*>().isEmpty());
+    Press(window, Qt::Key_Escape);
+  });
+
+  Run();
+}
+
+}  // namespace
+}  // namespace korvane::test

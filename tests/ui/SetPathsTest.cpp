@@ -1,0 +1,76 @@
+#include "ui/SetPaths.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/Doubles.h"
+
+namespace korvane::test {
+namespace {
+
+class SetPathsTest : public ::testing::Test {
+ protected:
+  SetPathsTest() : converter_(ui_, fs_, settings_) {
+    WriteBytes(temp_ / "old/ghosts/a.grec", "a b");
+    WriteBytes(temp_ / "new/system/readme", "");
+    WriteBytes(temp_ / "old2/ghosts_sib/b.grec", "b c");
+    WriteBytes(temp_ / "old2/ghosts_sib/c.grec", "c d");
+    WriteBytes(temp_ / "new2/system/readme", "");
+    converter_.state.oldRoot = temp_ / "old";
+    converter_.state.newRoot = temp_ / "new";
+    converter_.state.Append("earlier log\r\n");
+  }
+
+  TempDir temp_;
+  PosixFileSystem fs_;
+  RecordingUserInterface ui_;
+  MemorySettingsStore settings_;
+  Converter converter_;
+};
+
+TEST_F(SetPathsTest, CancelKeepsRootsAndLogAndScrolls) {
+  ScriptedFolderDialog dialog(
+      {ScriptedFolderDialog::Accept("typed", "over"), ScriptedFolderDialog::Cancel()});
+  dialog.m_strFrom = "stale";
+  OnSetPaths(converter_, fs_, ui_, dialog);
+
+  EXPECT_EQ(dialog.shown, (std::vector<std::pair<std::string, std::string>>{
+                              {temp_ / "old", temp_ / "new"}, {"typed", "over"}}));
+  EXPECT_EQ(converter_.state.oldRoot, temp_ / "old");
+  EXPECT_EQ(converter_.state.newRoot, temp_ / "new");
+  EXPECT_EQ(converter_.state.Console(), "earlier log\r\n");
+  EXPECT_EQ(ui_.events,
+            (std::vector<std::string>{"warn:Can't find valid Torvel 1.8 Mod at typed", "scroll"}));
+  EXPECT_TRUE(settings_.writes.empty());
+}
+
+TEST_F(SetPathsTest, AcceptedPairBecomesTheRootsWithANewCensusBlock) {
+  ScriptedFolderDialog dialog({ScriptedFolderDialog::Accept(temp_ / "old2", temp_ / "new2")});
+  OnSetPaths(converter_, fs_, ui_, dialog);
+
+  EXPECT_EQ(converter_.state.oldRoot, temp_ / "old2");
+  EXPECT_EQ(converter_.state.newRoot, temp_ / "new2");
+  const std::string block = "Init ...\r\nNumber of Old Ral Ghosts : 0 at " + (temp_ / "old2") +
+                            "\r\nNumber of Old SIB Ghosts : 2 at " + (temp_ / "old2") +
+                            "\r\n\r\nOK ... Waiting for user ...\r\n\r\n";
+  EXPECT_EQ(converter_.state.Console(), "earlier log\r\n" + block);
+  EXPECT_EQ(settings_.writes, (std::vector<std::string>{"Paths/OldTorvel=" + (temp_ / "old2"),
+                                                        "Paths/NewTorvel=" + (temp_ / "new2")}));
+  ASSERT_FALSE(ui_.events.empty());
+  EXPECT_EQ(ui_.events.back(), "scroll");
+  EXPECT_EQ(ui_.events[ui_.events.size() - 2], "publish:earlier log\r\n" + block);
+}
+
+TEST_F(SetPathsTest, AcceptingTheCurrentPairUnchangedRunsTheCensusAgain) {
+  ScriptedFolderDialog dialog({ScriptedFolderDialog::AcceptAsShown()});
+  OnSetPaths(converter_, fs_, ui_, dialog);
+
+  EXPECT_EQ(converter_.state.Console(),
+            "earlier log\r\nInit ...\r\nNumber of Old Ral Ghosts : 1 at " + (temp_ / "old") +
+                "\r\nNumber of Old SIB Ghosts : 0 at " + (temp_ / "old") +
+                "\r\n\r\nOK ... Waiting for user ...\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace korvane::test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/posix/PosixFileSystem.h"
+#include "ui/qt/QtMessageBoxes.h"
+#include "ui/qt/QtSettingsStore.h"
+
+namespace korvane {
+
+// The application: asks for the two folders, runs the main window, then ends. Needs a running
+// QApplication.
+class CConverterApp {
+ public:
+  // Names the application and its settings branch, and gives every window icon 128.
+  CConverterApp();
+
+  // The program's whole life; returns when the folder dialog is cancelled or the main window
+  // closes.
+  void InitInstance();
+
+ private:
+  PosixFileSystem fs_;
+  QtSettingsStore settings_;
+  QtMessageBoxes boxes_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,109 @@
+#include "ui/qt/CConverterDlg.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "ui/SetPaths.h"
+#include "ui/qt/AppIdentity.h"
+#include "ui/qt/CAboutBox.h"
+#include "ui/qt/CSetPaths.h"
+#include "ui/qt/DialogTemplate.h"
+
+namespace korvane {
+
+CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const FolderPair& roots)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      fs_(fs),
+      boxes_(this),
+      converter_(*this, fs, settings),
+      pacer_(*this) {
+  converter_.state.oldRoot = roots.oldRoot;
+  converter_.state.newRoot = roots.newRoot;
+  setWindowTitle(QString::fromLatin1(kApplicationName));
+  const DialogTemplate layout(*this, 415, 178);
+
+  auto* convert = new QPushButton(QStringLiteral("Convert"), this);
+  convert->setObjectName(QStringLiteral("convert"));
+  convert->setDefault(true);
+  layout.Place(*convert, 358, 7, 50, 82);
+  auto* setPaths = new QPushButton(QStringLiteral("Set Paths"), this);
+  setPaths->setObjectName(QStringLiteral("setPaths"));
+  layout.Place(*setPaths, 358, 89, 50, 82);
+  console_ = new ConsoleView(this);
+  console_->setObjectName(QStringLiteral("console"));
+  layout.Place(*console_, 7, 7, 342, 164);
+
+  about_ = new QAction(QStringLiteral("&About Korvane..."), this);
+  connect(about_, &QAction::triggered, this, &CConverterDlg::OnAbout);
+  console_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(console_, &QWidget::customContextMenuRequested, this, &CConverterDlg::ShowConsoleMenu);
+  connect(convert, &QPushButton::clicked, this, &CConverterDlg::OnConvert);
+  connect(setPaths, &QPushButton::clicked, this, &CConverterDlg::OnSetPaths);
+}
+
+int CConverterDlg::DoModal() {
+  converter_.ReportOldGhosts();
+  return exec();
+}
+
+void CConverterDlg::Publish(const std::string& console) {
+  console_->Show(console);
+  pacer_.Tick();
+}
+
+void CConverterDlg::ScrollToEnd() { console_->ScrollToEnd(); }
+bool CConverterDlg::Confirm(const std::string& text) { return boxes_.Confirm(text); }
+void CConverterDlg::Inform(const std::string& text) { boxes_.Inform(text); }
+void CConverterDlg::Warn(const std::string& text) { boxes_.Warn(text); }
+
+void CConverterDlg::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(about_);
+  menu.exec(event->globalPos());
+}
+
+void CConverterDlg::ShowConsoleMenu(const QPoint& position) {
+  QMenu* menu = console_->createStandardContextMenu(position);
+  menu->addSeparator();
+  menu->addAction(about_);
+  menu->exec(console_->viewport()->mapToGlobal(position));
+  delete menu;
+}
+
+void CConverterDlg::closeEvent(QCloseEvent* event) {
+  // A command in progress keeps the window, as it keeps every other input.
+  if (busy_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void CConverterDlg::keyPressEvent(QKeyEvent* event) {
+  if (busy_) return;
+  QDialog::keyPressEvent(event);
+}
+
+void CConverterDlg::OnConvert() {
+  if (busy_) return;
+  busy_ = true;
+  converter_.OnConvert();
+  busy_ = false;
+}
+
+void CConverterDlg::OnSetPaths() {
+  if (busy_) return;
+  busy_ = true;
+  CSetPaths dialog;
+  korvane::OnSetPaths(converter_, fs_, boxes_, dialog);
+  busy_ = false;
+}
+
+void CConverterDlg::OnAbout() {
+  CAboutBox about(this);
+  about.exec();
+}
+
+}  // namespace korvane

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <cstddef>
+#include <string>
+
+namespace korvane {
+
+// The main window's console: a read-only text control without line wrapping that is handed only
+// the part of the log it does not show yet, so a long run costs time in proportion to its length.
+class ConsoleView : public QPlainTextEdit {
+ public:
+  explicit ConsoleView(QWidget* parent);
+
+  // Makes the control show `console`, the log it was given last with text appended. CR LF shows
+  // as one line break.
+  void Show(const std::string& console);
+  // Brings the last line into view; the horizontal position stays.
+  void ScrollToEnd();
+
+ private:
+  std::size_t handed_ = 0;  // bytes of the log already in the control
+  QTextCursor end_;         // where the next part goes
+};
+
+}  // namespace korvane

@@ -1,0 +1,35 @@
+#include "ui/qt/QtMessageBoxes.h"
+
+#include <QMessageBox>
+
+#include "ui/qt/AppIdentity.h"
+
+namespace korvane {
+
+namespace {
+QMessageBox::StandardButton Show(QWidget* owner, QMessageBox::Icon icon, const std::string& text,
+                                 QMessageBox::StandardButtons buttons) {
+  // Lines end in CR LF in the program's texts; the box breaks lines on LF alone.
+  QString shown = QString::fromStdString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(icon, QString::fromLatin1(kApplicationName), shown, buttons, owner);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Ok);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+}  // namespace
+
+bool QtMessageBoxes::Confirm(const std::string& text) {
+  return Show(owner_, QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+         QMessageBox::Ok;
+}
+
+void QtMessageBoxes::Inform(const std::string& text) {
+  Show(owner_, QMessageBox::Information, text, QMessageBox::Ok);
+}
+
+void QtMessageBoxes::Warn(const std::string& text) {
+  Show(owner_, QMessageBox::Warning, text, QMessageBox::Ok);
+}
+
+}  // namespace korvane
