@@ -1,0 +1,126 @@
+// korvane_bench_qt [folder] [ghosts]: the whole Convert command through the Qt main window, on the
+// offscreen platform, against the engine with a null user interface, each on a freshly generated
+// installation of its own in the same folder (default /dev/shm).
+
+#include <QApplication>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "bench/common/GhostTree.h"
+#include "bench/common/ScratchFolder.h"
+#include "bench/common/Stopwatch.h"
+#include "engine/Converter.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "ui/qt/CConverterDlg.h"
+
+namespace korvane::bench {
+namespace {
+
+class NullSettingsStore : public SettingsStore {
+ public:
+  std::string Read(const std::string&, const std::string&) override { return {}; }
+  void Write(const std::string&, const std::string&, const std::string&) override {}
+};
+
+class NullUserInterface : public UserInterface {
+ public:
+  void Publish(const std::string&) override {}
+  void ScrollToEnd() override {}
+  bool Confirm(const std::string&) override { return true; }
+  void Inform(const std::string&) override {}
+  void Warn(const std::string&) override {}
+};
+
+// The main window with a user who confirms at once and reads the summary without a pause: every
+// other part of the command, the console and the painting included, is the window's own.
+class PromptWindow : public CConverterDlg {
+ public:
+  using CConverterDlg::CConverterDlg;
+  bool Confirm(const std::string&) override { return true; }
+  void Inform(const std::string& text) override { summary = text; }
+  std::string summary;
+};
+
+void Fail(const char* what) {
+  std::cerr << what << "\n";
+  std::exit(1);
+}
+
+void CheckAllConverted(const GhostTree& tree, int ghosts, bool errors, const char* who) {
+  const std::filesystem::directory_iterator entries(tree.newRoot + "/system/ghosts");
+  if (errors || std::distance(begin(entries), end(entries)) != ghosts) {
+    std::cerr << who << ": ";
+    Fail("not every ghost was converted");
+  }
+}
+
+double TimeWindow(const GhostTree& tree, int ghosts) {
+  PosixFileSystem fs;
+  NullSettingsStore settings;
+  PromptWindow window(fs, settings, {tree.oldRoot, tree.newRoot});
+  window.show();
+  QCoreApplication::processEvents();
+  auto* convert = window.findChild<QPushButton*>(QStringLiteral("convert"));
+  if (convert == nullptr) Fail("the main window has no Convert button");
+  const Stopwatch stopwatch;
+  convert->click();
+  QCoreApplication::processEvents();  // the last frame
+  const double seconds = stopwatch.Elapsed().wall;
+  CheckAllConverted(tree, ghosts, window.summary.find("error") != std::string::npos, "window");
+  return seconds;
+}
+
+double TimeEngine(const GhostTree& tree, int ghosts) {
+  NullUserInterface ui;
+  NullSettingsStore settings;
+  PosixFileSystem fs;
+  Converter converter(ui, fs, settings);
+  converter.state.oldRoot = tree.oldRoot;
+  converter.state.newRoot = tree.newRoot;
+  const Stopwatch stopwatch;
+  converter.OnConvert();
+  const double seconds = stopwatch.Elapsed().wall;
+  CheckAllConverted(tree, ghosts, converter.state.errorFlag, "engine");
+  return seconds;
+}
+
+}  // namespace
+}  // namespace korvane::bench
+
+int main(int argc, char** argv) {
+  using namespace korvane::bench;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  const std::string parent = argc > 1 ? argv[1] : "/dev/shm";
+  const int ghosts = argc > 2 ? std::stoi(argv[2]) : 10000;
+  if (ghosts < 1) Fail("the number of ghosts must be at least 1");
+  constexpr int kRounds = 3;
+
+  double window = 1e300;
+  double engine = 1e300;
+  for (int round = 0; round < kRounds; ++round) {
+    ScratchFolder windowFolder(parent);
+    ScratchFolder engineFolder(parent);
+    const GhostTree windowTree = MakeGhostTree(windowFolder.Path(), ghosts);
+    const GhostTree engineTree = MakeGhostTree(engineFolder.Path(), ghosts);
+    // Alternate which goes first, so neither always finds the caches as the other left them.
+    if (round % 2 == 0) {
+      window = std::min(window, TimeWindow(windowTree, ghosts));
+      engine = std::min(engine, TimeEngine(engineTree, ghosts));
+    } else {
+      engine = std::min(engine, TimeEngine(engineTree, ghosts));
+      window = std::min(window, TimeWindow(windowTree, ghosts));
+    }
+  }
+  std::cout << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds << " rounds\n"
+            << std::fixed << std::setprecision(4) << "window: " << window << " s\n"
+            << "engine: " << engine << " s\n"
+            << std::setprecision(2) << "ratio: " << window / engine << "\n";
+  return 0;
+}
