@@ -109,7 +109,10 @@ TEST_F(QtMainWindowTest, ConvertMovesEveryGhostAndEndsWithTheSummary) {
                             [](CConverterDlg& window) { Click(window, "convert"); });
   user_.Then<QMessageBox>("the confirmation",
                           [](QMessageBox& box) { Answer(box, kConfirmBox, QMessageBox::Ok); });
-  user_.Then<QMessageBox>("the summary", [](QMessageBox& box) {
+  user_.Then<QMessageBox>("the summary", [log](QMessageBox& box) {
+    // The whole log is in the console before the box shows.
+    ASSERT_NE(box.parentWidget(), nullptr);
+    EXPECT_EQ(ConsoleText(*box.parentWidget()), Shown(log));
     Answer(box,
            {QMessageBox::Information,
             "Number of Ral .Grec Renamed, Edited and Moved : 1\t\n\n"

@@ -45,18 +45,43 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
 
 int CConverterDlg::DoModal() {
   converter_.ReportOldGhosts();
+  ShowPublished();
   return exec();
 }
 
+// A run publishes after every ghost. The control is brought up to date once per frame, when the
+// window paints, and before anything else the user can see: a scroll, a message box, the end of a
+// command. Handing it one line at a time would cost more than the conversion itself.
 void CConverterDlg::Publish(const std::string& console) {
-  console_->Show(console);
-  pacer_.Tick();
+  published_ = &console;
+  if (!pacer_.Due()) return;
+  ShowPublished();
+  pacer_.Paint();
 }
 
-void CConverterDlg::ScrollToEnd() { console_->ScrollToEnd(); }
-bool CConverterDlg::Confirm(const std::string& text) { return boxes_.Confirm(text); }
-void CConverterDlg::Inform(const std::string& text) { boxes_.Inform(text); }
-void CConverterDlg::Warn(const std::string& text) { boxes_.Warn(text); }
+void CConverterDlg::ShowPublished() {
+  if (published_ != nullptr) console_->Show(*published_);
+}
+
+void CConverterDlg::ScrollToEnd() {
+  ShowPublished();
+  console_->ScrollToEnd();
+}
+
+bool CConverterDlg::Confirm(const std::string& text) {
+  ShowPublished();
+  return boxes_.Confirm(text);
+}
+
+void CConverterDlg::Inform(const std::string& text) {
+  ShowPublished();
+  boxes_.Inform(text);
+}
+
+void CConverterDlg::Warn(const std::string& text) {
+  ShowPublished();
+  boxes_.Warn(text);
+}
 
 void CConverterDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
@@ -90,6 +115,7 @@ void CConverterDlg::OnConvert() {
   if (busy_) return;
   busy_ = true;
   converter_.OnConvert();
+  ShowPublished();
   busy_ = false;
 }
 
@@ -97,7 +123,8 @@ void CConverterDlg::OnSetPaths() {
   if (busy_) return;
   busy_ = true;
   CSetPaths dialog;
-  korvane::OnSetPaths(converter_, fs_, boxes_, dialog);
+  korvane::OnSetPaths(converter_, fs_, *this, dialog);
+  ShowPublished();
   busy_ = false;
 }
 

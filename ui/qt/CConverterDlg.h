@@ -39,12 +39,15 @@ class CConverterDlg : public QDialog, public UserInterface {
   void OnSetPaths();
   void OnAbout();
   void ShowConsoleMenu(const QPoint& position);
+  // Hands the console control what was published since it was last brought up to date.
+  void ShowPublished();
 
   FileSystem& fs_;
   QtMessageBoxes boxes_;
   Converter converter_;
   ConsoleView* console_;
   FramePacer pacer_;
+  const std::string* published_ = nullptr;  // the log as last published
   QAction* about_;
   bool busy_ = false;  // a command holds the window
 };

@@ -5,15 +5,16 @@
 
 namespace korvane {
 
-// Keeps a window painting while a long command holds the user-interface thread: at most once per
-// frame of the window's display, it lets pending paint and window-system events through. User
-// input stays queued until the command ends.
+// Keeps a window painting while a long command holds the user-interface thread, once per frame of
+// the window's display: Paint lets pending paint and window-system events through. User input
+// stays queued until the command ends.
 class FramePacer {
  public:
   explicit FramePacer(QWidget& window) : window_(window) {}
 
-  // Paints if a frame is due.
-  void Tick();
+  // A frame's time has passed since the last Paint.
+  bool Due() const;
+  void Paint();
 
  private:
   QWidget& window_;
