@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 source scripts/demo.sh
-ensure_packages "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool x11-apps netpbm
+ensure_packages "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool x11-apps x11-utils netpbm
 
 build="${KORVANE_BUILD_DIR:-build/default}"  # another build folder may be given
 [ "$build" = build/default ] && cmake --preset default

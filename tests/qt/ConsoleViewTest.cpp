@@ -4,6 +4,7 @@
 
 #include <QScrollBar>
 #include <QTextDocument>
+#include <ostream>
 
 #include "tests/qt/UserActions.h"
 
@@ -15,6 +16,8 @@ struct PiecesCase {
   const char* name;
   std::vector<std::string> pieces;
 };
+
+std::ostream& operator<<(std::ostream& out, const PiecesCase& c) { return out << c.name; }
 
 class ConsoleViewPiecesTest : public ::testing::TestWithParam<PiecesCase> {};
 

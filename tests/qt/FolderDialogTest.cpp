@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <ostream>
 
 #include "tests/qt/UserActions.h"
 #include "tests/qt/UserDriver.h"
@@ -30,6 +31,8 @@ struct BrowseCase {
   const char* field;   // the edit it fills
   const char* other;   // the edit typed into before
 };
+
+std::ostream& operator<<(std::ostream& out, const BrowseCase& c) { return out << c.browse; }
 
 class QtBrowseTest : public QtFolderDialogTest, public ::testing::WithParamInterface<BrowseCase> {};
 

@@ -77,6 +77,11 @@ class QtMainWindowTest : public ::testing::Test {
 TEST_F(QtMainWindowTest, EnterStartsTheConfirmationAndCancelChangesNothing) {
   user_.Then<CConverterDlg>("the main window, Enter", [](CConverterDlg& window) {
     EXPECT_EQ(FocusName(window), "convert");
+    // Even with the console clicked into, Enter goes to Convert.
+    auto* console = window.findChild<QPlainTextEdit*>(QStringLiteral("console"));
+    ASSERT_NE(console, nullptr);
+    QTest::mouseClick(console->viewport(), Qt::LeftButton);
+    EXPECT_EQ(FocusName(window), "console");
     Press(window, Qt::Key_Return);
   });
   user_.Then<QMessageBox>("the confirmation", [](QMessageBox& box) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/support/TempDir.h"
@@ -23,6 +24,8 @@ struct StartUpCase {
   std::vector<std::string> expectedWarnings;
   std::optional<Shown> expectedMainWindow;
 };
+
+std::ostream& operator<<(std::ostream& out, const StartUpCase& c) { return out << c.name; }
 
 class StartUpTest : public ::testing::TestWithParam<StartUpCase> {
  protected:
