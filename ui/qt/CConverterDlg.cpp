@@ -53,14 +53,15 @@ int CConverterDlg::DoModal() {
 // window paints, and before anything else the user can see: a scroll, a message box, the end of a
 // command. Handing it one line at a time would cost more than the conversion itself.
 void CConverterDlg::Publish(const std::string& console) {
-  published_ = &console;
+  log_ = &console;
+  published_ = console.size();
   if (!pacer_.Due()) return;
   ShowPublished();
   pacer_.Paint();
 }
 
 void CConverterDlg::ShowPublished() {
-  if (published_ != nullptr) console_->Show(*published_);
+  if (log_ != nullptr) console_->Show(std::string_view(*log_).substr(0, published_));
 }
 
 void CConverterDlg::ScrollToEnd() {

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
+#include <cstddef>
+#include <string>
 
 #include "engine/Converter.h"
 #include "folders/Folders.h"
@@ -47,7 +49,9 @@ class CConverterDlg : public QDialog, public UserInterface {
   Converter converter_;
   ConsoleView* console_;
   FramePacer pacer_;
-  const std::string* published_ = nullptr;  // the log as last published
+  // The log and how much of it was last published; the log is only ever appended to.
+  const std::string* log_ = nullptr;
+  std::size_t published_ = 0;
   QAction* about_;
   bool busy_ = false;  // a command holds the window
 };

@@ -7,7 +7,7 @@ namespace korvane {
 namespace {
 // The end of the text that can be handed over now, at most `end`: a CR is kept back until the
 // next part shows whether an LF follows it, and so is a UTF-8 sequence not yet complete.
-std::size_t ReadyEnd(const std::string& text, std::size_t begin, std::size_t end) {
+std::size_t ReadyEnd(std::string_view text, std::size_t begin, std::size_t end) {
   if (end > begin && text[end - 1] == '\r') --end;
   for (std::size_t lead = end; lead > begin && end - lead < 4;) {
     const auto byte = static_cast<unsigned char>(text[--lead]);
@@ -30,7 +30,7 @@ ConsoleView::ConsoleView(QWidget* parent) : QPlainTextEdit(parent) {
   end_ = QTextCursor(document());
 }
 
-void ConsoleView::Show(const std::string& console) {
+void ConsoleView::Show(std::string_view console) {
   const std::size_t ready = ReadyEnd(console, handed_, console.size());
   if (ready <= handed_) return;
   QString tail =

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -15,7 +15,7 @@ class ConsoleView : public QPlainTextEdit {
 
   // Makes the control show `console`, the log it was given last with text appended. CR LF shows
   // as one line break.
-  void Show(const std::string& console);
+  void Show(std::string_view console);
   // Brings the last line into view; the horizontal position stays.
   void ScrollToEnd();
 
