@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "engine/Converter.h"
 #include "engine/GhostSets.h"
@@ -6,8 +7,11 @@
 
 namespace korvane {
 
+// A folder that cannot be read counts 0, as a missing one does; a run reports it.
 std::int32_t Converter::CountFiles(const std::string& pattern) {
-  return static_cast<std::int32_t>(fs_.Find(pattern).size());
+  std::vector<FoundFile> found;
+  if (fs_.Find(pattern, found) != kSuccess) return 0;
+  return static_cast<std::int32_t>(found.size());
 }
 
 void Converter::ReportOldGhosts() {

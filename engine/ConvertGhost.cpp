@@ -4,27 +4,12 @@
 
 namespace korvane {
 
-namespace {
-// One error line, shown at once; the reason ends the line.
-void ReportError(ConverterState& state, const std::string& path, std::string_view what,
-                 std::string_view reason) {
-  state.Append("*Error* : \"");
-  state.Append(path);
-  state.Append("\"");
-  state.Append(what);
-  state.Append(" -> ");
-  state.Append(reason);
-  state.Publish();
-  state.errorFlag = true;
-}
-}  // namespace
-
 bool Converter::ConvertGrec(const FoundFile& found, const std::string& tag) {
   const std::string folder = Under(state.newRoot, "/system/ghosts/");
   const std::string base = found.title + "_tv_" + tag;
   const std::string destination = folder + base + ".grec";
   if (const ErrorCode error = fs_.Move(found.path, destination)) {
-    ReportError(state, found.path, "", fs_.ErrorText(error));
+    state.ReportError(found.path, "", fs_.ErrorText(error));
     return false;
   }
   const EditOutcome edit = EditGrec(destination, tag);
@@ -34,9 +19,9 @@ bool Converter::ConvertGrec(const FoundFile& found, const std::string& tag) {
   // The ghost is moved either way; a text left as it was must keep the old folders from being
   // declared safe to delete.
   if (edit.kind == EditOutcome::Kind::kFailed)
-    ReportError(state, destination, " not edited", fs_.ErrorText(edit.error));
+    state.ReportError(destination, " not edited", fs_.ErrorText(edit.error));
   else if (edit.kind == EditOutcome::Kind::kSkipped)
-    ReportError(state, destination, " not edited", "no first word to tag\r\n");
+    state.ReportError(destination, " not edited", "no first word to tag\r\n");
   return true;
 }
 
@@ -44,7 +29,7 @@ bool Converter::ConvertBoo(const FoundFile& found, const std::string& tag) {
   const std::string destination =
       Under(state.newRoot, "/system/ghosts/") + InsertTag(found.title, tag) + ".boo_01";
   if (const ErrorCode error = fs_.Move(found.path, destination)) {
-    ReportError(state, found.path, "", fs_.ErrorText(error));
+    state.ReportError(found.path, "", fs_.ErrorText(error));
     return false;
   }
   return true;

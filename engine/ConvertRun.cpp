@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "engine/Converter.h"
 #include "engine/GhostSets.h"
@@ -20,9 +21,16 @@ std::string BooTotal(const GhostSet& set, std::int32_t count) {
 
 std::int32_t Converter::ConvertPass(const std::string& pattern, Operation operation,
                                     const std::string& tag) {
-  std::int32_t count = 0;
   // Listed in full first, so a ghost moved into a folder this pass searches is not met again.
-  for (const FoundFile& found : fs_.Find(pattern))
+  std::vector<FoundFile> matches;
+  // A folder that cannot be read may still hold ghosts: the old folders must not be declared
+  // safe to delete.
+  if (const ErrorCode error = fs_.Find(pattern, matches)) {
+    state.ReportError(pattern, "", fs_.ErrorText(error));
+    return 0;
+  }
+  std::int32_t count = 0;
+  for (const FoundFile& found : matches)
     if ((this->*operation)(found, tag)) ++count;
   return count;
 }
@@ -35,8 +43,11 @@ void Converter::OnConvert() {
     return;
 
   // Only the last level is made: the folder checks found system when the pair was accepted. A
-  // folder that cannot be made shows as a failed move of each ghost.
-  if (fs_.Find(Under(state.newRoot, "/system/ghosts/")).empty())
+  // failed search makes it as if missing, which is harmless when it exists; a folder that cannot
+  // be made shows as a failed move of each ghost.
+  std::vector<FoundFile> destination;
+  if (fs_.Find(Under(state.newRoot, "/system/ghosts/"), destination) != kSuccess ||
+      destination.empty())
     fs_.MakeFolder(Under(state.newRoot, "/system/ghosts"));
 
   // Each pass gives its total line.

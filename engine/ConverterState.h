@@ -24,6 +24,20 @@ class ConverterState {
   void Append(std::string_view text) { console_.append(text); }
 
   void Publish() { ui_.Publish(console_); }
+
+  // A failure: one error line naming what failed, shown at once, and the error flag, so the
+  // summary does not declare the old folders safe to delete. The reason ends the line.
+  void ReportError(std::string_view subject, std::string_view what, std::string_view reason) {
+    Append("*Error* : \"");
+    Append(subject);
+    Append("\"");
+    Append(what);
+    Append(" -> ");
+    Append(reason);
+    Publish();
+    errorFlag = true;
+  }
+
   void ScrollToEnd() { ui_.ScrollToEnd(); }
   bool Confirm(const std::string& text) { return ui_.Confirm(text); }
   void Inform(const std::string& text) { ui_.Inform(text); }

@@ -9,8 +9,12 @@ constexpr const char* kSection = "Paths";
 constexpr const char* kOldKey = "OldTorvel";
 constexpr const char* kNewKey = "NewTorvel";
 
-// An entry exists when a search for its exact name finds something, file or folder alike.
-bool Exists(FileSystem& fs, const std::string& path) { return !fs.Find(path).empty(); }
+// An entry exists when a search for its exact name finds something, file or folder alike; one
+// whose folder cannot be read is not found.
+bool Exists(FileSystem& fs, const std::string& path) {
+  std::vector<FoundFile> found;
+  return fs.Find(path, found) == kSuccess && !found.empty();
+}
 }  // namespace
 
 FolderPair LoadFolders(SettingsStore& store) {

@@ -27,11 +27,13 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Every entry whose name matches the last component of the pattern ('*' and '?' are the only
-  // wildcards, names compare ASCII case-insensitively), in directory order, listed in full before
-  // the caller touches any of them. Nothing found, or a folder that cannot be read, gives an
-  // empty list.
-  virtual std::vector<FoundFile> Find(const std::string& pattern) = 0;
+  // Replaces found with every entry whose name matches the last component of the pattern ('*'
+  // and '?' are the only wildcards, names compare ASCII case-insensitively), in directory order,
+  // listed in full before the caller touches any of them. A folder that does not exist, a path
+  // through a file and an empty last component are searches that found nothing: kSuccess with
+  // an empty list. A folder that cannot be read gives its error code and an empty list, so that
+  // it is never taken for an empty one.
+  virtual ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) = 0;
 
   // Moves a file or folder; never replaces an existing entry. A move to another volume copies
   // then deletes, and on failure leaves the source in place and no partial copy.

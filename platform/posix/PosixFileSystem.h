@@ -10,7 +10,7 @@ namespace korvane {
 // The file system of Linux and other POSIX systems.
 class PosixFileSystem : public FileSystem {
  public:
-  std::vector<FoundFile> Find(const std::string& pattern) override;
+  ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
   ErrorCode Move(const std::string& from, const std::string& to) override;
   ErrorCode MakeFolder(const std::string& path) override;
   ErrorCode SetNormalAttributes(const std::string& path) override;

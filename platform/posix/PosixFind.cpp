@@ -14,13 +14,21 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-std::string CurrentFolder() {
+ErrorCode CurrentFolder(std::string& folder) {
   std::string buffer(256, '\0');
   for (;;) {
-    if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.c_str();
-    if (errno != ERANGE) return {};
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+      folder = buffer.c_str();
+      return kSuccess;
+    }
+    if (errno != ERANGE) return errno;
     buffer.resize(buffer.size() * 2);
   }
+}
+
+// A folder that is not there holds nothing to find; any other failure leaves its content unknown.
+ErrorCode UnlessMissing(ErrorCode error) {
+  return error == ENOENT || error == ENOTDIR ? kSuccess : error;
 }
 
 // The name without its last extension: "a.b.grec" gives "a.b", ".grec" gives "".
@@ -31,33 +39,41 @@ std::string Title(const std::string& name) {
 
 }  // namespace
 
-std::vector<FoundFile> PosixFileSystem::Find(const std::string& pattern) {
+ErrorCode PosixFileSystem::Find(const std::string& pattern, std::vector<FoundFile>& found) {
+  found.clear();
   std::size_t slash = pattern.rfind('/');
   std::string wanted = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
-  if (wanted.empty()) return {};
+  if (wanted.empty()) return kSuccess;
 
   // The folder part is taken literally; a relative one gets the current folder in front. An
   // empty folder is the root: its entries are found as "/" + name.
   std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash);
   if (slash == std::string::npos || (!folder.empty() && folder[0] != '/')) {
-    std::string current = CurrentFolder();
-    if (current.empty()) return {};
+    std::string current;
+    if (ErrorCode error = CurrentFolder(current)) return UnlessMissing(error);
     if (current.back() == '/') current.pop_back();
     folder = slash == std::string::npos ? current : current + '/' + folder;
   }
 
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "/" : folder.c_str()));
-  if (!dir) return {};
+  if (!dir) return UnlessMissing(errno);
   // Every match is listed before the caller moves any of them, so a file moved into this
   // folder is never found twice.
-  std::vector<FoundFile> found;
-  while (const dirent* entry = readdir(dir.get())) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) break;
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (!MatchesWildcard(wanted, name)) continue;
     found.push_back({folder + '/' + name, Title(name)});
   }
-  return found;
+  // A listing cut short is no listing: the caller must not take it for the whole folder.
+  if (const ErrorCode error = errno) {
+    found.clear();
+    return error;
+  }
+  return kSuccess;
 }
 
 }  // namespace korvane

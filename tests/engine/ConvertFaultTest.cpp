@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 
@@ -19,28 +20,39 @@ struct OpCase {
   Op op;
   const char* name;
   bool raisesErrorFlag;
+  int ignoredCalls;  // the first calls, whose outcome the run does not depend on
 };
 
 constexpr std::array<OpCase, 6> kOps = {{
-    // A search that fails reads as an empty folder: its ghosts stay where they are.
-    {Op::kFind, "Find", false},
-    {Op::kMove, "Move", true},
+    // The first search only looks for the destination folder: when it fails the folder is made
+    // as if missing. A pass whose search fails is reported: its ghosts stay where they are.
+    {Op::kFind, "Find", true, 1},
+    {Op::kMove, "Move", true, 0},
     // Without the destination folder every move fails.
-    {Op::kMakeFolder, "MakeFolder", true},
+    {Op::kMakeFolder, "MakeFolder", true, 0},
     // Ignored: the rewrite goes on and succeeds.
-    {Op::kSetNormalAttributes, "SetNormalAttributes", false},
-    {Op::kReadAll, "ReadAll", true},
-    {Op::kReplaceContent, "ReplaceContent", true},
+    {Op::kSetNormalAttributes, "SetNormalAttributes", false, 0},
+    {Op::kReadAll, "ReadAll", true, 0},
+    {Op::kReplaceContent, "ReplaceContent", true, 0},
 }};
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Each ghost is in exactly one place with the right bytes: untouched in the old folder (its move
-// reported, unless its search failed), converted in the new one, or moved with its text as it
-// was and reported as not edited. Nothing else is left anywhere.
-void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghosts, Op failed) {
+// The pattern of the pass that meets a ghost: its folder and its kind in lower case.
+std::string PassPattern(const Ghost& ghost) {
+  const stdfs::path path(ghost.oldPath);
+  std::string kind = path.extension().string();
+  std::transform(kind.begin(), kind.end(), kind.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return path.parent_path().string() + "/*" + kind;
+}
+
+// Each ghost is in exactly one place with the right bytes: untouched in the old folder with its
+// move or its pass's search reported, converted in the new one, or moved with its text as it was
+// and reported as not edited. Nothing else is left anywhere.
+void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghosts) {
   const std::string& console = at.state.Console();
   std::vector<std::string> expected = {"old/ghosts/readme.txt"};
   for (const Ghost& ghost : ghosts) {
@@ -49,9 +61,9 @@ void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghos
     ASSERT_NE(atOld, atNew) << ghost.oldPath;
     if (atOld) {
       EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
-      if (failed != Op::kFind) {
-        EXPECT_TRUE(Contains(console, "*Error* : \"" + ghost.oldPath + "\" -> ")) << ghost.oldPath;
-      }
+      EXPECT_TRUE(Contains(console, "*Error* : \"" + ghost.oldPath + "\" -> ") ||
+                  Contains(console, "*Error* : \"" + PassPattern(ghost) + "\" -> "))
+          << ghost.oldPath;
     } else {
       const bool notEdited =
           Contains(console, "*Error* : \"" + ghost.newPath + "\" not edited -> ");
@@ -89,10 +101,10 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
         Installation at(fs);
         const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
         at.converter.OnConvert();
-        ExpectEveryGhostOnce(at, ghosts, kOps[i].op);
-        EXPECT_EQ(at.state.errorFlag, kOps[i].raisesErrorFlag);
-        EXPECT_EQ(Contains(at.ui.calls.back().text, "There was/were error(s)"),
-                  kOps[i].raisesErrorFlag);
+        ExpectEveryGhostOnce(at, ghosts);
+        const bool raises = kOps[i].raisesErrorFlag && n > kOps[i].ignoredCalls;
+        EXPECT_EQ(at.state.errorFlag, raises);
+        EXPECT_EQ(Contains(at.ui.calls.back().text, "There was/were error(s)"), raises);
       }
     }
   }

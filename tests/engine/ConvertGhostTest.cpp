@@ -18,7 +18,8 @@ class ConvertGhostTest : public testing::Test {
 
   // The search result standing on one old ghost, as a pass meets it.
   FoundFile Found(const std::string& folder, const std::string& name) {
-    const std::vector<FoundFile> found = fs.Find(at.Old(folder, name));
+    std::vector<FoundFile> found;
+    EXPECT_EQ(fs.Find(at.Old(folder, name), found), kSuccess) << name;
     EXPECT_EQ(found.size(), 1u) << name;
     return found.empty() ? FoundFile{} : found.front();
   }

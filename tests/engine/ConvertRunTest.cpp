@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
+#include "tests/support/FaultInjectingFileSystem.h"
+#include "tests/support/ScopedUnreadable.h"
 
 namespace korvane::test {
 namespace {
@@ -30,9 +33,9 @@ std::string BooTotal(const std::string& set, int count) {
   return "Number of " + set + " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
 }
 
-// The line of a failed move, with the system's text for the error.
-std::string MoveError(const std::string& path, int error) {
-  return "*Error* : \"" + path + "\" -> " + std::strerror(error) + "\r\n";
+// The line of a failed move or search, with the system's text for the error.
+std::string ErrorLine(const std::string& subject, int error) {
+  return "*Error* : \"" + subject + "\" -> " + std::strerror(error) + "\r\n";
 }
 
 class ConvertRunTest : public testing::Test {
@@ -51,7 +54,8 @@ class ConvertRunTest : public testing::Test {
     for (const Ghost& ghost : ghosts) EXPECT_EQ(ReadBytes(ghost.newPath), ghost.converted);
   }
 
-  PosixFileSystem fs;
+  PosixFileSystem real;
+  FaultInjectingFileSystem fs{real};  // passes every call on unless told to fail
   Installation at{fs};
   std::vector<Ghost> ghosts;
 };
@@ -129,7 +133,7 @@ TEST_F(ConvertRunTest, CountsOnlyTheMovesThatSucceededInAFailingPass) {
   WriteBytes(at.New("tv_ral_xy.boo_01"), "converted before");
   at.converter.OnConvert();
   EXPECT_EQ(at.state.Console(), OkLine("ab", "ab_tv_ral") + GrecTotal("Ral", 1) +
-                                    MoveError(at.Old("ghosts", "xy.boo_01"), EEXIST) +
+                                    ErrorLine(at.Old("ghosts", "xy.boo_01"), EEXIST) +
                                     BooTotal("Ral", 1) + "\r\n\r\n" + GrecTotal("Sib", 0) +
                                     BooTotal("Sib", 0) + kWaiting);
   EXPECT_EQ(at.ui.calls.back(),
@@ -153,13 +157,50 @@ TEST_F(ConvertRunTest, ReportsEachGhostWhenTheDestinationCannotBeMade) {
   WriteBytes(at.Old("ghosts", "ab.grec"), "ab 1\r\n");
   WriteBytes(at.Old("ghosts_sib", "cd.boo_01"), "cd");
   at.converter.OnConvert();
-  EXPECT_EQ(at.state.Console(), MoveError(at.Old("ghosts", "ab.grec"), ENOENT) +
+  EXPECT_EQ(at.state.Console(), ErrorLine(at.Old("ghosts", "ab.grec"), ENOENT) +
                                     GrecTotal("Ral", 0) + BooTotal("Ral", 0) + "\r\n\r\n" +
                                     GrecTotal("Sib", 0) +
-                                    MoveError(at.Old("ghosts_sib", "cd.boo_01"), ENOENT) +
+                                    ErrorLine(at.Old("ghosts_sib", "cd.boo_01"), ENOENT) +
                                     BooTotal("Sib", 0) + kWaiting);
   EXPECT_TRUE(at.state.errorFlag);
   EXPECT_EQ(at.AllFiles(), (Files{"old/ghosts/ab.grec", "old/ghosts_sib/cd.boo_01"}));
+}
+
+TEST_F(ConvertRunTest, ReportsAGhostFolderThatCannotBeRead) {
+  WriteBytes(at.Old("ghosts", "ab.grec"), "ab 1\r\n");
+  WriteBytes(at.Old("ghosts_sib", "cd.grec"), "cd 1\r\n");
+  WriteBytes(at.Old("ghosts_sib", "ef.boo_01"), "ef");
+  bool forced = false;
+  {
+    ScopedUnreadable locked(at.Old("ghosts_sib", ""));
+    // Permission bits do not keep root out: there the refusal is forced on the two searches of
+    // ghosts_sib, which come after the destination check and the two Ral searches.
+    forced = !locked.Refused();
+    if (forced) {
+      fs.FailNth(FaultInjectingFileSystem::Op::kFind, 4, EACCES);
+      fs.FailNth(FaultInjectingFileSystem::Op::kFind, 5, EACCES);
+    }
+    at.converter.OnConvert();
+  }
+  SCOPED_TRACE(forced ? "refusal forced: permission bits do not keep this user out"
+                      : "folder really unreadable");
+
+  const std::string sibGrecError = ErrorLine(at.Old("ghosts_sib", "*.grec"), EACCES);
+  const std::string beforeSib =
+      OkLine("ab", "ab_tv_ral") + GrecTotal("Ral", 1) + BooTotal("Ral", 0) + "\r\n\r\n";
+  EXPECT_EQ(at.state.Console(), beforeSib + sibGrecError + GrecTotal("Sib", 0) +
+                                    ErrorLine(at.Old("ghosts_sib", "*.boo_01"), EACCES) +
+                                    BooTotal("Sib", 0) + kWaiting);
+  // Shown as soon as it is written.
+  EXPECT_NE(std::find(at.ui.calls.begin(), at.ui.calls.end(), Publish(beforeSib + sibGrecError)),
+            at.ui.calls.end());
+  EXPECT_EQ(at.ui.calls.back(),
+            Inform(GrecTotal("Ral", 1) + GrecTotal("Sib", 0) + "\r\n\r\n" + kErrors));
+  EXPECT_TRUE(at.state.errorFlag);
+  EXPECT_EQ(at.AllFiles(), (Files{"new/system/ghosts/ab_tv_ral.grec", "old/ghosts_sib/cd.grec",
+                                  "old/ghosts_sib/ef.boo_01"}));
+  EXPECT_EQ(ReadBytes(at.Old("ghosts_sib", "cd.grec")), "cd 1\r\n");
+  EXPECT_EQ(ReadBytes(at.Old("ghosts_sib", "ef.boo_01")), "ef");
 }
 
 // Ghosts moved into a folder the same run searches are converted once.

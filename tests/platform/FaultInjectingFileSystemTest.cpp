@@ -22,10 +22,13 @@ TEST(FaultInjectingFileSystem, FailsOnlyTheChosenCallAndLeavesTheFilesAlone) {
   PosixFileSystem real;
   FaultInjectingFileSystem fs(real);
   fs.FailNth(Op::kMove, 2, ENOSPC);
-  fs.FailNth(Op::kFind, 1, EIO);
+  fs.FailNth(Op::kFind, 2, EIO);
 
-  EXPECT_TRUE(fs.Find(dir / "*").empty());
-  EXPECT_EQ(fs.Find(dir / "*").size(), 2u);
+  std::vector<FoundFile> found;
+  EXPECT_EQ(fs.Find(dir / "*", found), kSuccess);
+  EXPECT_EQ(found.size(), 2u);
+  EXPECT_EQ(fs.Find(dir / "*", found), EIO);
+  EXPECT_TRUE(found.empty());
   EXPECT_EQ(fs.Move(dir / "a", dir / "a2"), kSuccess);
   EXPECT_EQ(fs.Move(dir / "b", dir / "b2"), ENOSPC);
   EXPECT_EQ(fs.Move(dir / "b", dir / "b3"), kSuccess);

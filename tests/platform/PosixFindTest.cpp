@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,11 +8,13 @@
 #include <vector>
 
 #include "platform/posix/PosixFileSystem.h"
+#include "tests/support/ScopedUnreadable.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
 namespace {
 
+using test::ScopedUnreadable;
 using test::TempDir;
 using test::WriteBytes;
 
@@ -41,7 +44,10 @@ TEST_P(FindTable, FindsTheMatchingNames) {
   WriteBytes(dir / "star/no.grec", "x");
 
   PosixFileSystem fs;
-  EXPECT_EQ(Names(fs.Find(dir / GetParam().pattern)), GetParam().found);
+  // A list left from an earlier search is replaced, never added to.
+  std::vector<FoundFile> found = {{dir / "stale.grec", "stale"}};
+  EXPECT_EQ(fs.Find(dir / GetParam().pattern, found), kSuccess);
+  EXPECT_EQ(Names(found), GetParam().found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"ExactFolderName", "sub.grec", {"sub.grec"}},
                     FindCase{"Missing", "nothing.grec", {}},
                     FindCase{"MissingFolder", "none/*.grec", {}},
+                    FindCase{"FileAsFolder", "plain/*.grec", {}},
                     FindCase{"LiteralStarInFolder", "st*r/*.grec", {"in.grec"}},
                     FindCase{"EmptyLastComponent", "sub.grec/", {}},
                     FindCase{"DoubledSeparator", "st*r//*", {"in.grec"}},
@@ -79,7 +86,8 @@ TEST(Find, GivesTheFolderAsWrittenAndTheTitle) {
   WriteBytes(dir / "st*r/plain", "x");
   PosixFileSystem fs;
 
-  std::vector<FoundFile> found = fs.Find(dir.Path() + "//st*r/*");
+  std::vector<FoundFile> found;
+  ASSERT_EQ(fs.Find(dir.Path() + "//st*r/*", found), kSuccess);
   std::sort(found.begin(), found.end(),
             [](const FoundFile& a, const FoundFile& b) { return a.path < b.path; });
   ASSERT_EQ(found.size(), 3u);
@@ -89,6 +97,23 @@ TEST(Find, GivesTheFolderAsWrittenAndTheTitle) {
   EXPECT_EQ(found[1].title, "a.b");
   EXPECT_EQ(found[2].path, dir.Path() + "//st*r/plain");
   EXPECT_EQ(found[2].title, "plain");
+}
+
+// A folder that cannot be read is not an empty one: its ghosts would be left behind unreported.
+TEST(Find, GivesTheErrorOfAFolderThatCannotBeRead) {
+  TempDir dir;
+  WriteBytes(dir / "locked/a.grec", "x");
+  WriteBytes(dir / "locked/sub/b.grec", "x");
+  PosixFileSystem fs;
+  ScopedUnreadable locked(dir / "locked");
+  if (!locked.Refused()) GTEST_SKIP() << "permission bits do not keep this user out (root?)";
+
+  // The folder itself, and a folder whose way in is barred: whether it exists is unknown.
+  for (const char* pattern : {"locked/*.grec", "locked/sub/*.grec", "locked/none/*.grec"}) {
+    std::vector<FoundFile> found = {{dir / "stale.grec", "stale"}};
+    EXPECT_EQ(fs.Find(dir / pattern, found), EACCES) << pattern;
+    EXPECT_TRUE(found.empty()) << pattern;
+  }
 }
 
 // Changes the current folder for the life of the object.
@@ -113,11 +138,13 @@ TEST(Find, MakesARelativePatternAbsolute) {
   // The current folder as the system spells it (the temporary folder may be reached by a link).
   std::string current = std::filesystem::current_path().string();
 
-  std::vector<FoundFile> inSub = fs.Find("sub/*.grec");
+  std::vector<FoundFile> inSub;
+  ASSERT_EQ(fs.Find("sub/*.grec", inSub), kSuccess);
   ASSERT_EQ(inSub.size(), 1u);
   EXPECT_EQ(inSub[0].path, current + "/sub/a.grec");
 
-  std::vector<FoundFile> here = fs.Find("*.grec");
+  std::vector<FoundFile> here;
+  ASSERT_EQ(fs.Find("*.grec", here), kSuccess);
   ASSERT_EQ(here.size(), 1u);
   EXPECT_EQ(here[0].path, current + "/b.grec");
   EXPECT_EQ(here[0].title, "b");

@@ -13,9 +13,13 @@ ErrorCode FaultInjectingFileSystem::Count(Op op) {
   return kSuccess;
 }
 
-std::vector<FoundFile> FaultInjectingFileSystem::Find(const std::string& pattern) {
-  if (Count(Op::kFind) != kSuccess) return {};
-  return real_.Find(pattern);
+ErrorCode FaultInjectingFileSystem::Find(const std::string& pattern,
+                                         std::vector<FoundFile>& found) {
+  if (ErrorCode code = Count(Op::kFind)) {
+    found.clear();
+    return code;
+  }
+  return real_.Find(pattern, found);
 }
 
 ErrorCode FaultInjectingFileSystem::Move(const std::string& from, const std::string& to) {

@@ -17,12 +17,12 @@ class FaultInjectingFileSystem : public FileSystem {
   explicit FaultInjectingFileSystem(FileSystem& real) : real_(real) {}
 
   // The n-th call (1-based, counted since construction) of op fails with code; a failing Find
-  // finds nothing.
+  // also gives an empty list.
   void FailNth(Op op, int n, ErrorCode code);
   // How many calls of op were made, failed ones included.
   int Calls(Op op) const { return calls_[Index(op)]; }
 
-  std::vector<FoundFile> Find(const std::string& pattern) override;
+  ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
   ErrorCode Move(const std::string& from, const std::string& to) override;
   ErrorCode MakeFolder(const std::string& path) override;
   ErrorCode SetNormalAttributes(const std::string& path) override;
