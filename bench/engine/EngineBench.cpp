@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/common/GhostTree.h"
+#include "bench/common/NullDoubles.h"
 #include "bench/common/ScratchFolder.h"
 #include "bench/common/Stopwatch.h"
 #include "bench/engine/BareConversion.h"
@@ -22,21 +23,6 @@ namespace korvane::bench {
 namespace {
 
 using Times = Stopwatch::Times;
-
-class NullUserInterface : public UserInterface {
- public:
-  void Publish(const std::string&) override {}
-  void ScrollToEnd() override {}
-  bool Confirm(const std::string&) override { return true; }
-  void Inform(const std::string&) override {}
-  void Warn(const std::string&) override {}
-};
-
-class NullSettingsStore : public SettingsStore {
- public:
-  std::string Read(const std::string&, const std::string&) override { return {}; }
-  void Write(const std::string&, const std::string&, const std::string&) override {}
-};
 
 int CountEntries(const std::string& folder) {
   const std::filesystem::directory_iterator entries(folder);

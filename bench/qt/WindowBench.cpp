@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/common/GhostTree.h"
+#include "bench/common/NullDoubles.h"
 #include "bench/common/ScratchFolder.h"
 #include "bench/common/Stopwatch.h"
 #include "engine/Converter.h"
@@ -21,21 +22,6 @@
 
 namespace korvane::bench {
 namespace {
-
-class NullSettingsStore : public SettingsStore {
- public:
-  std::string Read(const std::string&, const std::string&) override { return {}; }
-  void Write(const std::string&, const std::string&, const std::string&) override {}
-};
-
-class NullUserInterface : public UserInterface {
- public:
-  void Publish(const std::string&) override {}
-  void ScrollToEnd() override {}
-  bool Confirm(const std::string&) override { return true; }
-  void Inform(const std::string&) override {}
-  void Warn(const std::string&) override {}
-};
 
 // The main window with a user who confirms at once and reads the summary without a pause: every
 // other part of the command, the console and the painting included, is the window's own.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "engine/UserInterface.h"
+#include "folders/SettingsStore.h"
+
+namespace korvane::bench {
+
+// A user who confirms at once and a window that shows nothing: the engine's own cost alone.
+class NullUserInterface : public UserInterface {
+ public:
+  void Publish(const std::string&) override {}
+  void ScrollToEnd() override {}
+  bool Confirm(const std::string&) override { return true; }
+  void Inform(const std::string&) override {}
+  void Warn(const std::string&) override {}
+};
+
+// Settings that keep nothing, so a benchmark never touches the user's own.
+class NullSettingsStore : public SettingsStore {
+ public:
+  std::string Read(const std::string&, const std::string&) override { return {}; }
+  void Write(const std::string&, const std::string&, const std::string&) override {}
+};
+
+}  // namespace korvane::bench
