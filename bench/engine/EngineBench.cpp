@@ -4,50 +4,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
-#include <iterator>
 #include <string>
 
+#include "bench/common/EngineRun.h"
 #include "bench/common/GhostTree.h"
-#include "bench/common/NullDoubles.h"
 #include "bench/common/ScratchFolder.h"
 #include "bench/common/Stopwatch.h"
 #include "bench/engine/BareConversion.h"
-#include "engine/Converter.h"
-#include "platform/posix/PosixFileSystem.h"
 
 namespace korvane::bench {
 namespace {
 
 using Times = Stopwatch::Times;
-
-int CountEntries(const std::string& folder) {
-  const std::filesystem::directory_iterator entries(folder);
-  return static_cast<int>(std::distance(begin(entries), end(entries)));
-}
-
-void Fail(const char* what) {
-  std::cerr << what << "\n";
-  std::exit(1);
-}
-
-Times TimeEngine(const GhostTree& tree, int ghosts) {
-  NullUserInterface ui;
-  NullSettingsStore settings;
-  PosixFileSystem fs;
-  Converter converter(ui, fs, settings);
-  converter.state.oldRoot = tree.oldRoot;
-  converter.state.newRoot = tree.newRoot;
-  const Stopwatch stopwatch;
-  converter.OnConvert();
-  const Times times = stopwatch.Elapsed();
-  if (converter.state.errorFlag || CountEntries(tree.newRoot + "/system/ghosts") != ghosts)
-    Fail("the engine did not convert every ghost");
-  return times;
-}
 
 Times TimeBaseline(const GhostTree& tree, int ghosts) {
   const Stopwatch stopwatch;

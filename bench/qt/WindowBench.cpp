@@ -9,14 +9,13 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
-#include <iterator>
 #include <string>
 
+#include "bench/common/EngineRun.h"
 #include "bench/common/GhostTree.h"
 #include "bench/common/NullDoubles.h"
 #include "bench/common/ScratchFolder.h"
 #include "bench/common/Stopwatch.h"
-#include "engine/Converter.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "ui/qt/CConverterDlg.h"
 
@@ -33,19 +32,6 @@ class PromptWindow : public CConverterDlg {
   std::string summary;
 };
 
-void Fail(const char* what) {
-  std::cerr << what << "\n";
-  std::exit(1);
-}
-
-void CheckAllConverted(const GhostTree& tree, int ghosts, bool errors, const char* who) {
-  const std::filesystem::directory_iterator entries(tree.newRoot + "/system/ghosts");
-  if (errors || std::distance(begin(entries), end(entries)) != ghosts) {
-    std::cerr << who << ": ";
-    Fail("not every ghost was converted");
-  }
-}
-
 double TimeWindow(const GhostTree& tree, int ghosts) {
   PosixFileSystem fs;
   NullSettingsStore settings;
@@ -59,20 +45,6 @@ double TimeWindow(const GhostTree& tree, int ghosts) {
   QCoreApplication::processEvents();  // the last frame
   const double seconds = stopwatch.Elapsed().wall;
   CheckAllConverted(tree, ghosts, window.summary.find("error") != std::string::npos, "window");
-  return seconds;
-}
-
-double TimeEngine(const GhostTree& tree, int ghosts) {
-  NullUserInterface ui;
-  NullSettingsStore settings;
-  PosixFileSystem fs;
-  Converter converter(ui, fs, settings);
-  converter.state.oldRoot = tree.oldRoot;
-  converter.state.newRoot = tree.newRoot;
-  const Stopwatch stopwatch;
-  converter.OnConvert();
-  const double seconds = stopwatch.Elapsed().wall;
-  CheckAllConverted(tree, ghosts, converter.state.errorFlag, "engine");
   return seconds;
 }
 
@@ -98,9 +70,9 @@ int main(int argc, char** argv) {
     // Alternate which goes first, so neither always finds the caches as the other left them.
     if (round % 2 == 0) {
       window = std::min(window, TimeWindow(windowTree, ghosts));
-      engine = std::min(engine, TimeEngine(engineTree, ghosts));
+      engine = std::min(engine, TimeEngine(engineTree, ghosts).wall);
     } else {
-      engine = std::min(engine, TimeEngine(engineTree, ghosts));
+      engine = std::min(engine, TimeEngine(engineTree, ghosts).wall);
       window = std::min(window, TimeWindow(windowTree, ghosts));
     }
   }

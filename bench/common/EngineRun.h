@@ -1,0 +1,18 @@
+#pragma once
+
+#include "bench/common/GhostTree.h"
+#include "bench/common/Stopwatch.h"
+
+namespace korvane::bench {
+
+// Ends the benchmark with a message: a figure measured on a wrong result means nothing.
+[[noreturn]] void Fail(const char* what);
+
+// Ends the benchmark unless the run had no error and every ghost is in the new ghost folder.
+void CheckAllConverted(const GhostTree& tree, int ghosts, bool errors, const char* who);
+
+// The whole Convert command of the engine on the real file system, with a user interface that
+// shows nothing and confirms at once; checked, and timed from the command's start to its end.
+Stopwatch::Times TimeEngine(const GhostTree& tree, int ghosts);
+
+}  // namespace korvane::bench
