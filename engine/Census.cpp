@@ -17,11 +17,11 @@ std::int32_t Converter::CountFiles(const std::string& pattern) {
 void Converter::ReportOldGhosts() {
   state.Append("Init ...\r\n");
   SaveFolders(settings_, state.oldRoot, state.newRoot);
-  state.oldRalCount = CountFiles(GhostPattern(state.oldRoot, kRalSet, ".grec"));
+  state.oldRalCount = CountFiles(GhostPattern(fs_, state.oldRoot, kRalSet, ".grec"));
   state.Append(std::string("Number of Old ") + kRalSet.censusName +
                " Ghosts : " + std::to_string(state.oldRalCount) + " at " + state.oldRoot + "\r\n");
   state.Publish();
-  state.oldSibCount = CountFiles(GhostPattern(state.oldRoot, kSibSet, ".grec"));
+  state.oldSibCount = CountFiles(GhostPattern(fs_, state.oldRoot, kSibSet, ".grec"));
   state.Append(std::string("Number of Old ") + kSibSet.censusName + " Ghosts : " +
                std::to_string(state.oldSibCount) + " at " + state.oldRoot + "\r\n\r\n");
   state.Append("OK ... Waiting for user ...\r\n\r\n");

@@ -1,9 +1,13 @@
+#include <exception>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/Converter.h"
 #include "engine/GhostSets.h"
-#include "engine/Paths.h"
+#include "folders/InstallationLayout.h"
 
 namespace korvane {
 
@@ -17,21 +21,41 @@ std::string BooTotal(const GhostSet& set, std::int32_t count) {
   return std::string("Number of ") + set.runName +
          " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
 }
+
+// The reason an exception gives, as a line of the console.
+std::string ReasonOf(FileSystem& fs, const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ||
+      dynamic_cast<const std::length_error*>(&failure) != nullptr)
+    return fs.ErrorText(kOutOfMemory);
+  return std::string(failure.what()) + "\r\n";
+}
 }  // namespace
 
 std::int32_t Converter::ConvertPass(const std::string& pattern, Operation operation,
                                     const std::string& tag) {
   // Listed in full first, so a ghost moved into a folder this pass searches is not met again.
+  // A failure of one ghost or one search, even one that comes as an exception (memory that could
+  // not be had), is reported on its own line and the run goes on.
   std::vector<FoundFile> matches;
-  // A folder that cannot be read may still hold ghosts: the old folders must not be declared
-  // safe to delete.
-  if (const ErrorCode error = fs_.Find(pattern, matches)) {
-    state.ReportError(pattern, "", fs_.ErrorText(error));
+  try {
+    // A folder that cannot be read may still hold ghosts: the old folders must not be declared
+    // safe to delete.
+    if (const ErrorCode error = fs_.Find(pattern, matches)) {
+      state.ReportError(pattern, "", fs_.ErrorText(error));
+      return 0;
+    }
+  } catch (const std::exception& failure) {
+    state.ReportError(pattern, "", ReasonOf(fs_, failure));
     return 0;
   }
   std::int32_t count = 0;
-  for (const FoundFile& found : matches)
-    if ((this->*operation)(found, tag)) ++count;
+  for (const FoundFile& found : matches) {
+    try {
+      if ((this->*operation)(found, tag)) ++count;
+    } catch (const std::exception& failure) {
+      state.ReportError(found.path, "", ReasonOf(fs_, failure));
+    }
+  }
   return count;
 }
 
@@ -45,18 +69,28 @@ void Converter::OnConvert() {
   // Only the last level is made: the folder checks found system when the pair was accepted. A
   // failed search makes it as if missing, which is harmless when it exists; a folder that cannot
   // be made shows as a failed move of each ghost.
-  std::vector<FoundFile> destination;
-  if (fs_.Find(Under(state.newRoot, "/system/ghosts/"), destination) != kSuccess ||
-      destination.empty())
-    fs_.MakeFolder(Under(state.newRoot, "/system/ghosts"));
+  const std::string destination = NewGhostFolder(fs_, state.newRoot);
+  std::vector<FoundFile> existing;
+  if (fs_.Find(destination, existing) != kSuccess || existing.empty()) fs_.MakeFolder(destination);
+  destinationKnown_ = false;
+
+  // One run at a time converts into a folder. A folder that cannot be locked at all (some network
+  // shares) is converted unlocked: each ghost's move is safe on its own.
+  std::unique_ptr<FolderLock> lock;
+  if (fs_.LockFolder(destination, lock) == kLockHeld) {
+    state.Warn("Another conversion into " + destination +
+               " is running.\r\nNo ghost was converted. Try again when it is over.");
+    return;
+  }
+  fs_.RemoveTemporaries(destination);
 
   // Each pass gives its total line.
   const auto grecPass = [this](const GhostSet& set) {
-    return GrecTotal(set, ConvertPass(GhostPattern(state.oldRoot, set, ".grec"),
+    return GrecTotal(set, ConvertPass(GhostPattern(fs_, state.oldRoot, set, ".grec"),
                                       &Converter::ConvertGrec, set.tag));
   };
   const auto booPass = [this](const GhostSet& set) {
-    return BooTotal(set, ConvertPass(GhostPattern(state.oldRoot, set, ".boo_01"),
+    return BooTotal(set, ConvertPass(GhostPattern(fs_, state.oldRoot, set, ".boo_01"),
                                      &Converter::ConvertBoo, set.tag));
   };
 

@@ -9,13 +9,6 @@
 
 namespace korvane {
 
-// How a .grec first-word rewrite ended.
-struct EditOutcome {
-  enum class Kind { kRewritten, kFailed, kSkipped };
-  Kind kind = Kind::kRewritten;
-  ErrorCode error = kSuccess;  // the system's code when kind is kFailed
-};
-
 // The conversion engine: the operations of the main window on its converter state.
 class Converter {
  public:
@@ -24,8 +17,9 @@ class Converter {
 
   ConverterState state;
 
-  // Inserts the tag into the first word of a .grec file's text, keeping every other byte.
-  EditOutcome EditGrec(const std::string& path, const std::string& tag);
+  // Moves a .grec ghost to `to` with the tag inserted into the first word of its text, every
+  // other byte kept, in one all-or-nothing step; a text that cannot be rewritten moves as it is.
+  RewrittenMove EditGrec(const std::string& from, const std::string& to, const std::string& tag);
   // Move one ghost into new root + "/system/ghosts/" under its tagged name; true when moved.
   bool ConvertGrec(const FoundFile& found, const std::string& tag);
   bool ConvertBoo(const FoundFile& found, const std::string& tag);
@@ -41,8 +35,15 @@ class Converter {
   void ReportOldGhosts();
 
  private:
+  // new root + "/system/ghosts/", found whatever its case; looked up again for another new root
+  // and at the start of every run.
+  const std::string& DestinationFolder();
+
   FileSystem& fs_;
   SettingsStore& settings_;
+  std::string destination_;
+  std::string destinationRoot_;  // the new root that destination_ was found for
+  bool destinationKnown_ = false;
 };
 
 }  // namespace korvane

@@ -1,16 +1,45 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/FileSystem.h"
+
 namespace korvane {
 
-// The new bytes of a .grec file: its text (read in text mode) with the tag inserted into the first
-// word, written back in text mode. The first word is the text before the first space (0x20); tabs
-// and line ends belong to it. Nothing when the text has no first word to tag: no space, a first
-// word of fewer than two characters, or a NUL or Ctrl-Z byte inside it (the old converter's text
-// ended there, so it saw no space).
+// The first-word rewrite of a .grec file, streamed: the tag goes into the first word of the file's
+// text, read in text mode, and the text is written back in text mode. Text mode is the Windows C
+// runtime's, used on every platform so that a converted file is the same bytes everywhere: CR LF
+// reads as LF and LF writes as CR LF, so every line end comes out as CR LF; unlike the runtime, a
+// Ctrl-Z byte is kept as data. The first word is the text before the first space (0x20); tabs and
+// line ends belong to it. A text has no first word to tag when it has no space, when its first
+// word has fewer than two characters (UTF-8), or when a NUL or Ctrl-Z byte is inside the word (the
+// old converter's text ended there, so it saw no space): such a file is kept as it is.
+class FirstWordRewrite : public ContentRewrite {
+ public:
+  explicit FirstWordRewrite(std::string tag);
+
+  Verdict Examine(std::string_view chunk, bool atEnd) override;
+  void Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) override;
+
+ private:
+  std::string insertion_;  // "tv_" + tag + "_"
+  // Examining: the bytes seen, the characters of the first word so far and where the last two
+  // of them start, and whether the last byte was a CR (whose LF then belongs to it).
+  std::uint64_t seen_ = 0;
+  std::uint64_t characters_ = 0;
+  std::uint64_t lastStart_ = 0;
+  std::uint64_t previousStart_ = 0;
+  bool afterCr_ = false;
+  // Where the tag goes: before the first word's last two characters.
+  std::uint64_t insertAt_ = 0;
+  // Rewriting: whether the last byte written was a CR.
+  bool wroteCr_ = false;
+};
+
+// The rewritten bytes of a whole text, or nothing when it has no first word to tag.
 std::optional<std::string> RewriteFirstWord(std::string_view bytes, std::string_view tag);
 
 }  // namespace korvane

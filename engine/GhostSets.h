@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Paths.h"
+#include "folders/InstallationLayout.h"
 
 namespace korvane {
 
@@ -18,10 +18,14 @@ struct GhostSet {
 inline constexpr GhostSet kRalSet{"ghosts", "ral", "Ral", "Ral"};
 inline constexpr GhostSet kSibSet{"ghosts_sib", "sib", "SIB", "Sib"};
 
-// The search for one kind of ghost in a set: old root + "/" + folder + "/*" + extension.
-inline std::string GhostPattern(const std::string& oldRoot, const GhostSet& set,
+// The search for one kind of ghost in a set: its folder under the old root + "/*" + extension.
+inline std::string GhostPattern(FileSystem& fs, const std::string& oldRoot, const GhostSet& set,
                                 std::string_view extension) {
-  return Under(oldRoot, "/" + std::string(set.folder) + "/*" + std::string(extension));
+  std::string pattern = InstalledFolder(fs, oldRoot, set.folder);
+  pattern.push_back(kSeparator);
+  pattern.push_back('*');
+  pattern.append(extension);
+  return pattern;
 }
 
 }  // namespace korvane

@@ -1,6 +1,6 @@
 #include "folders/Folders.h"
 
-#include "engine/Paths.h"
+#include "folders/InstallationLayout.h"
 
 namespace korvane {
 
@@ -9,11 +9,42 @@ constexpr const char* kSection = "Paths";
 constexpr const char* kOldKey = "OldTorvel";
 constexpr const char* kNewKey = "NewTorvel";
 
-// An entry exists when a search for its exact name finds something, file or folder alike; one
-// whose folder cannot be read is not found.
+// An entry exists when a search for its name finds something, file or folder alike; one whose
+// folder cannot be read is not found.
 bool Exists(FileSystem& fs, const std::string& path) {
   std::vector<FoundFile> found;
   return fs.Find(path, found) == kSuccess && !found.empty();
+}
+
+// Whether a folder is the other one or holds it; both are real paths.
+bool Holds(const std::string& folder, const std::string& other) {
+  if (!other.starts_with(folder)) return false;
+  return other.size() == folder.size() || folder.back() == kSeparator ||
+         other[folder.size()] == kSeparator;
+}
+
+// The real path of a folder that may not be there yet: its parent's real path and its name.
+bool RealPathToBe(FileSystem& fs, const std::string& folder, std::string& real) {
+  if (fs.RealPath(folder, real) == kSuccess) return true;
+  const std::size_t separator = folder.rfind(kSeparator);
+  if (separator == std::string::npos || fs.RealPath(folder.substr(0, separator), real) != kSuccess)
+    return false;
+  if (real.back() != kSeparator) real.push_back(kSeparator);
+  real.append(folder.substr(separator + 1));
+  return true;
+}
+
+// Whether an old ghost folder and the new ghost folder are one folder, or one holds the other,
+// after following links: converting would then move the new installation's ghosts again.
+bool GhostFoldersOverlap(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot) {
+  std::string newFolder;
+  if (!RealPathToBe(fs, NewGhostFolder(fs, newRoot), newFolder)) return false;
+  for (const char* set : {"ghosts", "ghosts_sib"}) {
+    std::string oldFolder;
+    if (fs.RealPath(InstalledFolder(fs, oldRoot, set), oldFolder) != kSuccess) continue;
+    if (Holds(oldFolder, newFolder) || Holds(newFolder, oldFolder)) return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -28,12 +59,18 @@ void SaveFolders(SettingsStore& store, const std::string& oldRoot, const std::st
 
 bool CheckFolders(FileSystem& fs, MessageBoxes& boxes, const std::string& oldRoot,
                   const std::string& newRoot) {
-  if (!Exists(fs, Under(oldRoot, "/ghosts")) && !Exists(fs, Under(oldRoot, "/ghosts_sib"))) {
+  if (!Exists(fs, InstalledFolder(fs, oldRoot, "ghosts")) &&
+      !Exists(fs, InstalledFolder(fs, oldRoot, "ghosts_sib"))) {
     boxes.Warn("Can't find valid Torvel 1.8 Mod at " + oldRoot);
     return false;
   }
-  if (!Exists(fs, Under(newRoot, "/system"))) {
+  if (!Exists(fs, InstalledFolder(fs, newRoot, "system"))) {
     boxes.Warn("Can't find valid Torvel 1.9 Mod at " + newRoot);
+    return false;
+  }
+  if (GhostFoldersOverlap(fs, oldRoot, newRoot)) {
+    boxes.Warn("Can't convert Torvel 1.8 Mod at " + oldRoot + " into Torvel 1.9 Mod at " + newRoot +
+               " : their ghost folders overlap");
     return false;
   }
   return true;

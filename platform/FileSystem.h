@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cerrno>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvane {
@@ -15,6 +19,13 @@ inline constexpr char kSeparator = '/';
 // 0 for success, otherwise the system's own error code (errno on POSIX, GetLastError on Windows).
 using ErrorCode = int;
 inline constexpr ErrorCode kSuccess = 0;
+#ifdef _WIN32
+inline constexpr ErrorCode kOutOfMemory = 8;  // ERROR_NOT_ENOUGH_MEMORY
+inline constexpr ErrorCode kLockHeld = 33;    // ERROR_LOCK_VIOLATION
+#else
+inline constexpr ErrorCode kOutOfMemory = ENOMEM;
+inline constexpr ErrorCode kLockHeld = EWOULDBLOCK;
+#endif
 
 // One entry found by a wildcard search.
 struct FoundFile {
@@ -22,7 +33,45 @@ struct FoundFile {
   std::string title;  // the entry's name without its last extension: "a.b.grec" gives "a.b"
 };
 
+// What a move makes of a file's bytes. The file system streams them through it, so that no file
+// is ever held whole in memory.
+class ContentRewrite {
+ public:
+  enum class Verdict { kNeedMore, kRewrite, kKeep };
+  virtual ~ContentRewrite() = default;
+
+  // Sees the content from its start, in consecutive chunks (the last one with atEnd, possibly
+  // empty), until it answers whether it rewrites the content or keeps it as it is.
+  virtual Verdict Examine(std::string_view chunk, bool atEnd) = 0;
+  // After kRewrite: sees the content in consecutive chunks, offset being where the chunk starts,
+  // and appends what each becomes to out. A chunk at offset 0 starts the content over.
+  virtual void Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) = 0;
+};
+
+// How a move with a rewrite ended.
+struct RewrittenMove {
+  enum class Content {
+    kRewritten,    // moved with its content rewritten
+    kKept,         // moved as it is: the rewrite keeps this content
+    kNotRewritten  // moved as it is: the content could not be rewritten, for `reason`
+  };
+  ErrorCode move = kSuccess;  // not kSuccess: nothing was moved and nothing changed
+  Content content = Content::kRewritten;
+  ErrorCode reason = kSuccess;
+};
+
+// Held for as long as it lives. The system lets go of it when the process ends, however it ends.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
 // The engine's only door to the operating system. Paths are UTF-8 text.
+//
+// A move is one all-or-nothing step, whatever stops it (an error, a kill, a power cut): the file
+// appears under its new name only complete, and on the disk before its old name is removed; an
+// existing entry is never replaced. When the new name already holds exactly the bytes the move
+// would give (a move cut short), the move completes by removing the old name.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -35,23 +84,30 @@ class FileSystem {
   // it is never taken for an empty one.
   virtual ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) = 0;
 
-  // Moves a file or folder; never replaces an existing entry. A move to another volume copies
-  // then deletes, and on failure leaves the source in place and no partial copy.
+  // Moves a file or folder as it is. A move to another volume copies, then deletes.
   virtual ErrorCode Move(const std::string& from, const std::string& to) = 0;
+
+  // Moves a file with its content rewritten. The rewritten file keeps its owner where the
+  // program may set it, and its permissions with the read-only state cleared. A file the rewrite
+  // keeps, that is not a regular file or cannot be read, or whose rewritten copy cannot be
+  // written, is moved as it is, and the result says why.
+  virtual RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
+                                      ContentRewrite& rewrite) = 0;
 
   // Creates one folder level.
   virtual ErrorCode MakeFolder(const std::string& path) = 0;
 
-  // Clears the read-only state of a file (POSIX: adds owner write permission).
-  virtual ErrorCode SetNormalAttributes(const std::string& path) = 0;
+  // Takes the lock of a folder that every run converting into it holds: kSuccess with the lock,
+  // kLockHeld when another holder (in any process) has it, or the error that kept the system from
+  // locking at all.
+  virtual ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) = 0;
 
-  // Reads the whole content of a regular file as bytes. Never follows a symbolic link.
-  virtual ErrorCode ReadAll(const std::string& path, std::string& bytes) = 0;
+  // Removes the temporary files that a move cut short left in a folder. Only files named as the
+  // moves name them are touched; call it with the folder's lock held.
+  virtual void RemoveTemporaries(const std::string& folder) = 0;
 
-  // Replaces a file's content atomically: the bytes go to a temporary file in the same folder,
-  // which then takes the file's place, with the file's permissions. On failure the file is as it
-  // was and no temporary file is left.
-  virtual ErrorCode ReplaceContent(const std::string& path, const std::string& bytes) = 0;
+  // The absolute path of an existing entry with every link followed and no "." or "..".
+  virtual ErrorCode RealPath(const std::string& path, std::string& real) = 0;
 
   // The system's text for an error code, ending with "\r\n".
   virtual std::string ErrorText(ErrorCode code) = 0;

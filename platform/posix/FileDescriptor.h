@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 #include "platform/FileSystem.h"
 
@@ -22,6 +22,8 @@ class FileDescriptor {
     fd_ = fd;
   }
   bool IsOpen() const { return fd_ >= 0; }
+  // Gives the descriptor up without closing it: something else closes it now.
+  void Release() { fd_ = -1; }
   // Closes now and reports what close said: some file systems only report a failed write here.
   ErrorCode Close();
 
@@ -29,11 +31,13 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
-// Writes every byte, through short writes and interruptions.
-ErrorCode WriteAll(int fd, const char* data, std::size_t size);
-// Appends everything from the current position to the end; sizeHint is how much is expected.
-ErrorCode ReadToEnd(int fd, std::string& bytes, std::size_t sizeHint);
-// Copies everything from one descriptor to the other.
-ErrorCode CopyAll(int from, int to);
+// Writes every byte at the given offset, through short writes and interruptions.
+ErrorCode WriteAllAt(int fd, const char* data, std::size_t size, long long offset);
+// Reads up to size bytes at the given offset, through interruptions; fewer only at the end.
+ErrorCode ReadAt(int fd, char* buffer, std::size_t size, long long offset, std::size_t& got);
+// Flushes a file's content and its entry data to the disk.
+ErrorCode Flush(int fd);
+// Flushes a folder's entries to the disk. A file system that cannot is no failure.
+ErrorCode FlushFolder(int fd);
 
 }  // namespace korvane

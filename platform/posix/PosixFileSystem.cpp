@@ -1,14 +1,16 @@
 #include "platform/posix/PosixFileSystem.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/posix/FileDescriptor.h"
-#include "platform/posix/TemporaryFile.h"
+#include "platform/posix/NewFile.h"
 
 namespace korvane {
 namespace {
@@ -20,12 +22,15 @@ namespace {
   return result == 0 ? buffer : "Unknown error";
 }
 
-// The code for an entry that is not a regular file.
-ErrorCode NotRegular(mode_t mode) {
-  if (S_ISLNK(mode)) return ELOOP;
-  if (S_ISDIR(mode)) return EISDIR;
-  return EINVAL;
-}
+// A lock on the folder's own descriptor: no file is left in the folder, and the system lets go
+// of it when the process ends.
+class DescriptorLock : public FolderLock {
+ public:
+  explicit DescriptorLock(int fd) : fd_(fd) {}
+
+ private:
+  FileDescriptor fd_;
+};
 
 }  // namespace
 
@@ -33,39 +38,39 @@ ErrorCode PosixFileSystem::MakeFolder(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 ? kSuccess : errno;
 }
 
-ErrorCode PosixFileSystem::SetNormalAttributes(const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0) return errno;
-  // Only a regular file has a read-only state to clear; a link is never followed.
-  if (!S_ISREG(status.st_mode) || (status.st_mode & S_IWUSR) != 0) return kSuccess;
-  return chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR) == 0 ? kSuccess : errno;
-}
-
-ErrorCode PosixFileSystem::ReadAll(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  // O_NONBLOCK: a FIFO under a ghost's name must not hang the program.
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+ErrorCode PosixFileSystem::LockFolder(const std::string& folder,
+                                      std::unique_ptr<FolderLock>& lock) {
+  lock.reset();
+  FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.IsOpen()) return errno;
-  struct stat status;
-  if (fstat(fd.Get(), &status) != 0) return errno;
-  if (!S_ISREG(status.st_mode)) return NotRegular(status.st_mode);
-  ErrorCode code = ReadToEnd(fd.Get(), bytes, static_cast<std::size_t>(status.st_size));
-  if (code != kSuccess) bytes.clear();
-  return code;
+  while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+    if (errno != EINTR) return errno == EWOULDBLOCK ? kLockHeld : errno;
+  lock = std::make_unique<DescriptorLock>(fd.Get());
+  fd.Release();
+  return kSuccess;
 }
 
-ErrorCode PosixFileSystem::ReplaceContent(const std::string& path, const std::string& bytes) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0) return errno;
-  if (!S_ISREG(status.st_mode)) return NotRegular(status.st_mode);
+void PosixFileSystem::RemoveTemporaries(const std::string& folder) {
+  FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.IsOpen()) return;
+  DIR* dir = fdopendir(fd.Get());
+  if (dir == nullptr) return;
+  fd.Release();
+  while (const dirent* entry = readdir(dir)) {
+    struct stat status;
+    if (IsTemporaryName(entry->d_name) &&
+        fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode))
+      unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
+}
 
-  TemporaryFile replacement;
-  if (ErrorCode code = replacement.CreateBeside(path, status.st_mode & 07777)) return code;
-  if (ErrorCode code = WriteAll(replacement.Fd(), bytes.data(), bytes.size())) return code;
-  if (ErrorCode code = replacement.ApplyPermissions()) return code;
-  if (ErrorCode code = replacement.Close()) return code;
-  if (rename(replacement.Path().c_str(), path.c_str()) != 0) return errno;
-  replacement.Keep();
+ErrorCode PosixFileSystem::RealPath(const std::string& path, std::string& real) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return errno;
+  real = resolved;
+  free(resolved);
   return kSuccess;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@ class PosixFileSystem : public FileSystem {
  public:
   ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
   ErrorCode Move(const std::string& from, const std::string& to) override;
+  RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
+                              ContentRewrite& rewrite) override;
   ErrorCode MakeFolder(const std::string& path) override;
-  ErrorCode SetNormalAttributes(const std::string& path) override;
-  ErrorCode ReadAll(const std::string& path, std::string& bytes) override;
-  ErrorCode ReplaceContent(const std::string& path, const std::string& bytes) override;
+  ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;
+  void RemoveTemporaries(const std::string& folder) override;
+  ErrorCode RealPath(const std::string& path, std::string& real) override;
   std::string ErrorText(ErrorCode code) override;
 };
 

@@ -20,21 +20,26 @@ struct OpCase {
   Op op;
   const char* name;
   bool raisesErrorFlag;
-  int ignoredCalls;  // the first calls, whose outcome the run does not depend on
 };
 
-constexpr std::array<OpCase, 6> kOps = {{
-    // The first search only looks for the destination folder: when it fails the folder is made
-    // as if missing. A pass whose search fails is reported: its ghosts stay where they are.
-    {Op::kFind, "Find", true, 1},
-    {Op::kMove, "Move", true, 0},
+constexpr std::array<OpCase, 5> kOps = {{
+    // A search for one of the installation's folders that fails leaves its name as written; a
+    // pass whose search fails is reported: its ghosts stay where they are.
+    {Op::kFind, "Find", true},
+    {Op::kMove, "Move", true},
+    {Op::kMoveRewritten, "MoveRewritten", true},
     // Without the destination folder every move fails.
-    {Op::kMakeFolder, "MakeFolder", true, 0},
-    // Ignored: the rewrite goes on and succeeds.
-    {Op::kSetNormalAttributes, "SetNormalAttributes", false, 0},
-    {Op::kReadAll, "ReadAll", true, 0},
-    {Op::kReplaceContent, "ReplaceContent", true, 0},
+    {Op::kMakeFolder, "MakeFolder", true},
+    // A folder that cannot be locked at all is converted unlocked.
+    {Op::kLockFolder, "LockFolder", false},
 }};
+
+// Whether the n-th call of an operation, failing, must raise the error flag; only a pass's search
+// for ghosts (a pattern with a wildcard) does among the searches.
+bool Raises(const OpCase& op, int n, const std::vector<std::string>& findPatterns) {
+  if (op.op != Op::kFind) return op.raisesErrorFlag;
+  return findPatterns[static_cast<std::size_t>(n - 1)].find('*') != std::string::npos;
+}
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -77,6 +82,7 @@ void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghos
 
 TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
   std::array<int, kOps.size()> calls{};
+  std::vector<std::string> findPatterns;
   {
     PosixFileSystem real;
     FaultInjectingFileSystem fs(real);
@@ -88,6 +94,7 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
       calls[i] = fs.Calls(kOps[i].op);
       EXPECT_GT(calls[i], 0) << kOps[i].name;
     }
+    findPatterns = fs.FindPatterns();
   }
 
   for (std::size_t i = 0; i < kOps.size(); ++i) {
@@ -102,7 +109,7 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
         const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
         at.converter.OnConvert();
         ExpectEveryGhostOnce(at, ghosts);
-        const bool raises = kOps[i].raisesErrorFlag && n > kOps[i].ignoredCalls;
+        const bool raises = Raises(kOps[i], n, findPatterns);
         EXPECT_EQ(at.state.errorFlag, raises);
         EXPECT_EQ(Contains(at.ui.calls.back().text, "There was/were error(s)"), raises);
       }

@@ -174,11 +174,11 @@ TEST_F(ConvertRunTest, ReportsAGhostFolderThatCannotBeRead) {
   {
     ScopedUnreadable locked(at.Old("ghosts_sib", ""));
     // Permission bits do not keep root out: there the refusal is forced on the two searches of
-    // ghosts_sib, which come after the destination check and the two Ral searches.
+    // ghosts_sib.
     forced = !locked.Refused();
     if (forced) {
-      fs.FailNth(FaultInjectingFileSystem::Op::kFind, 4, EACCES);
-      fs.FailNth(FaultInjectingFileSystem::Op::kFind, 5, EACCES);
+      fs.FailFindOf(at.Old("ghosts_sib", "*.grec"), EACCES);
+      fs.FailFindOf(at.Old("ghosts_sib", "*.boo_01"), EACCES);
     }
     at.converter.OnConvert();
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-#include <cerrno>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/posix/PosixFileSystem.h"
@@ -9,76 +10,98 @@
 namespace korvane::test {
 namespace {
 
-using Kind = EditOutcome::Kind;
+using Content = RewrittenMove::Content;
 namespace stdfs = std::filesystem;
 
 class EditGrecTest : public testing::Test {
  protected:
-  EditOutcome Edit(const std::string& bytes, const std::string& tag = "ral") {
-    WriteBytes(path, bytes);
-    return at.converter.EditGrec(path, tag);
+  EditGrecTest() {
+    stdfs::create_directories(at.Old("ghosts", ""));
+    stdfs::create_directories(at.New(""));
+  }
+
+  RewrittenMove Edit(const std::string& bytes, const std::string& tag = "ral") {
+    WriteBytes(from, bytes);
+    return at.converter.EditGrec(from, to, tag);
   }
 
   PosixFileSystem fs;
   Installation at{fs};
-  std::string path = at.New("ghost_tv_ral.grec");
+  std::string from = at.Old("ghosts", "ghost.grec");
+  std::string to = at.New("ghost_tv_ral.grec");
 };
 
-TEST_F(EditGrecTest, RewritesTheWorkedExample) {
-  EXPECT_EQ(Edit("bigmap01 2 17\r\n").kind, Kind::kRewritten);
-  EXPECT_EQ(ReadBytes(path), "bigmaptv_ral_01 2 17\r\n");
+TEST_F(EditGrecTest, MovesTheWorkedExampleRewritten) {
+  const RewrittenMove moved = Edit("bigmap01 2 17\r\n");
+  EXPECT_EQ(moved.move, kSuccess);
+  EXPECT_EQ(moved.content, Content::kRewritten);
+  EXPECT_EQ(ReadBytes(to), "bigmaptv_ral_01 2 17\r\n");
+  EXPECT_FALSE(stdfs::exists(from));
   EXPECT_EQ(ListNames(at.New("")), std::vector<std::string>{"ghost_tv_ral.grec"});
 }
 
 TEST_F(EditGrecTest, KeepsEveryByteOfALongFile) {
   std::string rest = " ";
-  for (int i = 0; rest.size() < 5000; ++i)
+  for (int i = 0; rest.size() < 600000; ++i)
     if (char c = static_cast<char>(i % 256); c != '\n') rest.push_back(c);  // NUL, Ctrl-Z, CR
   rest += "\r\nend\r\n";
-  EXPECT_EQ(Edit("bigmap01" + rest, "sib").kind, Kind::kRewritten);
-  EXPECT_EQ(ReadBytes(path), "bigmaptv_sib_01" + rest);
+  EXPECT_EQ(Edit("bigmap01" + rest, "sib").content, Content::kRewritten);
+  EXPECT_EQ(ReadBytes(to), "bigmaptv_sib_01" + rest);
 }
 
-TEST_F(EditGrecTest, RewritesAReadOnlyFileAndLeavesItWritable) {
-  WriteBytes(path, "bigmap01 2\r\n");
-  stdfs::permissions(path, stdfs::perms::owner_read | stdfs::perms::group_read);
-  EXPECT_EQ(at.converter.EditGrec(path, "ral").kind, Kind::kRewritten);
-  EXPECT_EQ(ReadBytes(path), "bigmaptv_ral_01 2\r\n");
-  EXPECT_NE(stdfs::status(path).permissions() & stdfs::perms::owner_write, stdfs::perms::none);
+TEST_F(EditGrecTest, RewritesAReadOnlyGhostAndLeavesItWritable) {
+  WriteBytes(from, "bigmap01 2\r\n");
+  ASSERT_EQ(chmod(from.c_str(), 0444), 0);
+  EXPECT_EQ(at.converter.EditGrec(from, to, "ral").content, Content::kRewritten);
+  EXPECT_EQ(ReadBytes(to), "bigmaptv_ral_01 2\r\n");
+  struct stat status {};
+  ASSERT_EQ(stat(to.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
 }
 
-TEST_F(EditGrecTest, InsertsTheTagAgainOnASecondRewrite) {
-  Edit("bigmap01 2 17\r\n");
-  EXPECT_EQ(at.converter.EditGrec(path, "ral").kind, Kind::kRewritten);
-  EXPECT_EQ(ReadBytes(path), "bigmaptv_ral_tv_ral_01 2 17\r\n");
-}
-
-TEST_F(EditGrecTest, LeavesATextWithoutAFirstWordUntouched) {
+TEST_F(EditGrecTest, MovesATextWithoutAFirstWordAsItIs) {
   for (const std::string bytes : {"bigmap01\n2\n", "x 2\n", ""}) {
-    EXPECT_EQ(Edit(bytes).kind, Kind::kSkipped) << bytes;
-    EXPECT_EQ(ReadBytes(path), bytes);
+    const RewrittenMove moved = Edit(bytes);
+    EXPECT_EQ(moved.move, kSuccess) << bytes;
+    EXPECT_EQ(moved.content, Content::kKept) << bytes;
+    EXPECT_EQ(ReadBytes(to), bytes);
+    stdfs::remove(to);
   }
 }
 
-TEST_F(EditGrecTest, NeverFollowsASymbolicLink) {
+TEST_F(EditGrecTest, MovesALinkAsALinkWithoutFollowingIt) {
   const std::string target = at.dir / "elsewhere.txt";
   WriteBytes(target, "bigmap01 2\n");
-  stdfs::create_directories(at.New(""));
-  stdfs::create_symlink(target, path);
-  const EditOutcome outcome = at.converter.EditGrec(path, "ral");
-  EXPECT_EQ(outcome.kind, Kind::kFailed);
-  EXPECT_NE(outcome.error, kSuccess);
+  stdfs::create_symlink(target, from);
+  const RewrittenMove moved = at.converter.EditGrec(from, to, "ral");
+  EXPECT_EQ(moved.move, kSuccess);
+  EXPECT_EQ(moved.content, Content::kNotRewritten);
+  EXPECT_EQ(moved.reason, ELOOP);
   EXPECT_EQ(ReadBytes(target), "bigmap01 2\n");
-  EXPECT_TRUE(stdfs::is_symlink(path));
-  EXPECT_EQ(ListNames(at.New("")), std::vector<std::string>{"ghost_tv_ral.grec"});
+  EXPECT_TRUE(stdfs::is_symlink(to));
 }
 
-TEST_F(EditGrecTest, ReportsAMissingFile) {
-  const EditOutcome outcome = at.converter.EditGrec(path, "ral");
-  EXPECT_EQ(outcome.kind, Kind::kFailed);
-  EXPECT_EQ(outcome.error, ENOENT);
+TEST_F(EditGrecTest, ReportsAMissingGhost) {
+  const RewrittenMove moved = at.converter.EditGrec(from, to, "ral");
+  EXPECT_EQ(moved.move, ENOENT);
   EXPECT_EQ(at.state.Console(), "");
   EXPECT_TRUE(at.ui.calls.empty());
+}
+
+// A move cut short after the converted copy got its name: the old copy is still there.
+TEST_F(EditGrecTest, CompletesAMoveCutShortAndRefusesAnyOtherExistingFile) {
+  WriteBytes(to, "bigmaptv_ral_01 2 17\r\n");
+  const RewrittenMove completed = Edit("bigmap01 2 17\n");
+  EXPECT_EQ(completed.move, kSuccess);
+  EXPECT_EQ(completed.content, Content::kRewritten);
+  EXPECT_FALSE(stdfs::exists(from));
+  EXPECT_EQ(ReadBytes(to), "bigmaptv_ral_01 2 17\r\n");
+
+  // The unconverted bytes under the new name are not this conversion.
+  WriteBytes(to, "bigmap01 2 17\r\n");
+  EXPECT_EQ(Edit("bigmap01 2 17\r\n").move, EEXIST);
+  EXPECT_EQ(ReadBytes(from), "bigmap01 2 17\r\n");
+  EXPECT_EQ(ReadBytes(to), "bigmap01 2 17\r\n");
 }
 
 }  // namespace

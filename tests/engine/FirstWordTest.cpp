@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "engine/TagInsertion.h"
 
 namespace korvane {
 namespace {
@@ -48,6 +51,54 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"CR LF alone is one character", "\r\n 2", std::nullopt},
         RewriteCase{"NUL inside the first word", "big\0map 2"s, std::nullopt},
         RewriteCase{"Ctrl-Z inside the first word", "big\x1Amap 2", std::nullopt}));
+
+// The rewrite as it reads most plainly, on a whole text: decode text mode, insert the tag, encode.
+std::optional<std::string> PlainRewrite(const std::string& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+  const std::size_t space = text.find(' ');
+  if (space == std::string::npos) return std::nullopt;
+  const std::string word = text.substr(0, space);
+  if (CountCharacters(word) < 2 || word.find_first_of("\0\x1A"s) != std::string::npos)
+    return std::nullopt;
+  std::string out;
+  for (char c : InsertTag(word, "ral") + text.substr(space)) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The file system hands the rewrite a file in chunks of its own choosing, and may start the
+// content over: whatever the cut, the bytes are those of the whole text rewritten at once.
+TEST(FirstWordStreamTest, GivesTheSameBytesWhereverTheChunksEnd) {
+  const std::string alphabet = "ab \r\n\xC3\xA9\x80\0\x1A\t"s;
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 14);
+    for (int i = 0; i < length; ++i) bytes += alphabet[random() % alphabet.size()];
+    const std::optional<std::string> expected = PlainRewrite(bytes);
+    const std::size_t chunk = 1 + random() % 4;
+
+    FirstWordRewrite rewrite("ral");
+    ContentRewrite::Verdict verdict = ContentRewrite::Verdict::kNeedMore;
+    for (std::size_t at = 0; verdict == ContentRewrite::Verdict::kNeedMore; at += chunk) {
+      const std::string_view part =
+          std::string_view(bytes).substr(std::min(at, bytes.size()), chunk);
+      verdict = rewrite.Examine(part, at + chunk >= bytes.size());
+    }
+    ASSERT_EQ(verdict == ContentRewrite::Verdict::kRewrite, expected.has_value()) << bytes;
+    if (!expected) continue;
+    for (int pass = 0; pass < 2; ++pass) {
+      std::string out;
+      for (std::size_t at = 0; at < bytes.size(); at += chunk)
+        rewrite.Rewrite(at, std::string_view(bytes).substr(at, chunk), out);
+      ASSERT_EQ(out, *expected) << bytes << " in chunks of " << chunk;
+    }
+  }
+}
 
 TEST(FirstWordLongTextTest, KeepsEveryByteOfALongText) {
   std::string rest;

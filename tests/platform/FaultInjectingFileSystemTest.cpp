@@ -36,7 +36,7 @@ TEST(FaultInjectingFileSystem, FailsOnlyTheChosenCallAndLeavesTheFilesAlone) {
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"a2", "b3"}));
   EXPECT_EQ(fs.Calls(Op::kFind), 2);
   EXPECT_EQ(fs.Calls(Op::kMove), 3);
-  EXPECT_EQ(fs.Calls(Op::kReadAll), 0);
+  EXPECT_EQ(fs.Calls(Op::kMoveRewritten), 0);
   EXPECT_EQ(fs.ErrorText(ENOSPC), real.ErrorText(ENOSPC));
 }
 

@@ -155,15 +155,21 @@ TEST(MoveAcrossVolumes, RefusesAFolder) {
   EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{});
 }
 
-TEST(ReplaceContent, LeavesTheFileAndNoTemporaryWhenTheDiskIsFull) {
-  ScopedTmpfs volume(kTiny);
-  SKIP_UNLESS_MOUNTED(volume);
-  WriteBytes(volume / "a.grec", "old content");
+// A copy that got its name but whose source was not yet deleted: the move completes.
+TEST(MoveAcrossVolumes, CompletesAMoveCutShortBeforeTheSourceWent) {
+  ScopedTmpfs from(kRoomy), to(kRoomy);
+  SKIP_UNLESS_MOUNTED(from);
+  SKIP_UNLESS_MOUNTED(to);
+  WriteBytes(from / "a.grec", "ghost");
+  WriteBytes(to / "b.grec", "ghost");
+  fs::create_symlink("anywhere", from / "link.grec");
+  fs::create_symlink("anywhere", to / "link.grec");
   PosixFileSystem files;
 
-  EXPECT_EQ(files.ReplaceContent(volume / "a.grec", Ghost(1 << 20)), ENOSPC);
-  EXPECT_EQ(ReadBytes(volume / "a.grec"), "old content");
-  EXPECT_EQ(ListNames(volume.Path()), std::vector<std::string>{"a.grec"});
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kSuccess);
+  EXPECT_EQ(files.Move(from / "link.grec", to / "link.grec"), kSuccess);
+  EXPECT_EQ(ListNames(from.Path()), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes(to / "b.grec"), "ghost");
 }
 
 }  // namespace

@@ -63,6 +63,24 @@ TEST(Move, MovesASymbolicLinkAsALink) {
   EXPECT_EQ(ReadBytes(dir / "outside"), "not a ghost");
 }
 
+// Both names left by a move cut short: the same bytes twice, or one file under two names.
+TEST(Move, CompletesAMoveCutShortBeforeTheSourceWent) {
+  TempDir dir;
+  WriteBytes(dir / "a.grec", "ghost");
+  WriteBytes(dir / "b.grec", "ghost");
+  WriteBytes(dir / "c.grec", "linked");
+  fs::create_hard_link(dir / "c.grec", dir / "d.grec");
+  fs::create_symlink("anywhere", dir / "e.grec");
+  fs::create_symlink("anywhere", dir / "f.grec");
+  PosixFileSystem files;
+
+  EXPECT_EQ(files.Move(dir / "a.grec", dir / "b.grec"), kSuccess);
+  EXPECT_EQ(files.Move(dir / "c.grec", dir / "d.grec"), kSuccess);
+  EXPECT_EQ(files.Move(dir / "e.grec", dir / "f.grec"), kSuccess);
+  EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"b.grec", "d.grec", "f.grec"}));
+  EXPECT_EQ(ReadBytes(dir / "d.grec"), "linked");
+}
+
 TEST(Move, ReportsAMissingSource) {
   TempDir dir;
   PosixFileSystem files;

@@ -6,6 +6,10 @@ void FaultInjectingFileSystem::FailNth(Op op, int n, ErrorCode code) {
   faults_.push_back({op, n, code});
 }
 
+void FaultInjectingFileSystem::FailFindOf(const std::string& pattern, ErrorCode code) {
+  failingPatterns_.emplace_back(pattern, code);
+}
+
 ErrorCode FaultInjectingFileSystem::Count(Op op) {
   int call = ++calls_[Index(op)];
   for (const Fault& fault : faults_)
@@ -15,7 +19,11 @@ ErrorCode FaultInjectingFileSystem::Count(Op op) {
 
 ErrorCode FaultInjectingFileSystem::Find(const std::string& pattern,
                                          std::vector<FoundFile>& found) {
-  if (ErrorCode code = Count(Op::kFind)) {
+  findPatterns_.push_back(pattern);
+  ErrorCode code = Count(Op::kFind);
+  for (const auto& [failing, failure] : failingPatterns_)
+    if (failing == pattern) code = failure;
+  if (code != kSuccess) {
     found.clear();
     return code;
   }
@@ -27,25 +35,27 @@ ErrorCode FaultInjectingFileSystem::Move(const std::string& from, const std::str
   return real_.Move(from, to);
 }
 
+RewrittenMove FaultInjectingFileSystem::MoveRewritten(const std::string& from,
+                                                      const std::string& to,
+                                                      ContentRewrite& rewrite) {
+  if (ErrorCode code = Count(Op::kMoveRewritten)) return {code};
+  return real_.MoveRewritten(from, to, rewrite);
+}
+
 ErrorCode FaultInjectingFileSystem::MakeFolder(const std::string& path) {
   if (ErrorCode code = Count(Op::kMakeFolder)) return code;
   return real_.MakeFolder(path);
 }
 
-ErrorCode FaultInjectingFileSystem::SetNormalAttributes(const std::string& path) {
-  if (ErrorCode code = Count(Op::kSetNormalAttributes)) return code;
-  return real_.SetNormalAttributes(path);
+ErrorCode FaultInjectingFileSystem::LockFolder(const std::string& folder,
+                                               std::unique_ptr<FolderLock>& lock) {
+  if (ErrorCode code = Count(Op::kLockFolder)) return code;
+  return real_.LockFolder(folder, lock);
 }
 
-ErrorCode FaultInjectingFileSystem::ReadAll(const std::string& path, std::string& bytes) {
-  if (ErrorCode code = Count(Op::kReadAll)) return code;
-  return real_.ReadAll(path, bytes);
-}
-
-ErrorCode FaultInjectingFileSystem::ReplaceContent(const std::string& path,
-                                                   const std::string& bytes) {
-  if (ErrorCode code = Count(Op::kReplaceContent)) return code;
-  return real_.ReplaceContent(path, bytes);
+ErrorCode FaultInjectingFileSystem::RealPath(const std::string& path, std::string& real) {
+  if (ErrorCode code = Count(Op::kRealPath)) return code;
+  return real_.RealPath(path, real);
 }
 
 }  // namespace korvane::test

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -12,22 +13,28 @@ namespace korvane::test {
 // given code and leave the real file system untouched.
 class FaultInjectingFileSystem : public FileSystem {
  public:
-  enum class Op { kFind, kMove, kMakeFolder, kSetNormalAttributes, kReadAll, kReplaceContent };
+  enum class Op { kFind, kMove, kMoveRewritten, kMakeFolder, kLockFolder, kRealPath, kCount };
 
   explicit FaultInjectingFileSystem(FileSystem& real) : real_(real) {}
 
   // The n-th call (1-based, counted since construction) of op fails with code; a failing Find
   // also gives an empty list.
   void FailNth(Op op, int n, ErrorCode code);
+  // Every Find for exactly this pattern fails with code.
+  void FailFindOf(const std::string& pattern, ErrorCode code);
   // How many calls of op were made, failed ones included.
   int Calls(Op op) const { return calls_[Index(op)]; }
+  // The pattern of every Find, in order.
+  const std::vector<std::string>& FindPatterns() const { return findPatterns_; }
 
   ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
   ErrorCode Move(const std::string& from, const std::string& to) override;
+  RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
+                              ContentRewrite& rewrite) override;
   ErrorCode MakeFolder(const std::string& path) override;
-  ErrorCode SetNormalAttributes(const std::string& path) override;
-  ErrorCode ReadAll(const std::string& path, std::string& bytes) override;
-  ErrorCode ReplaceContent(const std::string& path, const std::string& bytes) override;
+  ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;
+  void RemoveTemporaries(const std::string& folder) override { real_.RemoveTemporaries(folder); }
+  ErrorCode RealPath(const std::string& path, std::string& real) override;
   std::string ErrorText(ErrorCode code) override { return real_.ErrorText(code); }
 
  private:
@@ -41,8 +48,10 @@ class FaultInjectingFileSystem : public FileSystem {
   ErrorCode Count(Op op);
 
   FileSystem& real_;
-  std::array<int, 6> calls_{};
+  std::array<int, static_cast<std::size_t>(Op::kCount)> calls_{};
   std::vector<Fault> faults_;
+  std::vector<std::string> findPatterns_;
+  std::vector<std::pair<std::string, ErrorCode>> failingPatterns_;
 };
 
 }  // namespace korvane::test

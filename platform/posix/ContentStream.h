@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// Reads an open regular file in chunks of bounded size, from its start to the size it had when
+// opened. The holes of a sparse file come as zeros, without being read.
+class ContentReader {
+ public:
+  ContentReader(int fd, std::uint64_t size, bool sparse);
+
+  std::uint64_t Size() const { return size_; }
+  // The chunk at offset: empty only at the end. fromHole when it is the zeros of a hole.
+  ErrorCode ChunkAt(std::uint64_t offset, std::string_view& chunk, bool& fromHole);
+
+ private:
+  // Where the data around offset starts and ends: dataStart > offset when offset is in a hole.
+  void FindData(std::uint64_t offset, std::uint64_t& dataStart, std::uint64_t& dataEnd);
+
+  int fd_;
+  std::uint64_t size_;
+  bool sparse_;
+  std::vector<char> buffer_;
+  std::uint64_t bufferOffset_ = UINT64_MAX;  // the last chunk read is kept: examining a file and
+  std::size_t bufferSize_ = 0;               // rewriting it both begin with its first chunk
+};
+
+// Asks a rewrite whether it rewrites a file's content, showing it the content from the start.
+ErrorCode Examine(ContentReader& reader, ContentRewrite& rewrite, ContentRewrite::Verdict& verdict);
+
+// Hands the content, rewritten when a rewrite is given, to a sink in chunks; mayBeZeros marks
+// bytes made from a hole, which are zeros unless the rewrite changed them.
+using ContentSink = std::function<ErrorCode(std::string_view bytes, bool mayBeZeros)>;
+ErrorCode Stream(ContentReader& reader, ContentRewrite* rewrite, const ContentSink& sink);
+
+// Writes a stream into a new file, leaving holes where the stream has runs of zeros from holes.
+class SparseWriter {
+ public:
+  explicit SparseWriter(int fd) : fd_(fd) {}
+  ErrorCode Write(std::string_view bytes, bool mayBeZeros);
+  // Gives the file its length where the stream ended in a hole.
+  ErrorCode Finish();
+
+ private:
+  int fd_;
+  std::uint64_t position_ = 0;
+  bool endsInHole_ = false;
+};
+
+// Compares a stream with the content of an open file.
+class ContentComparer {
+ public:
+  explicit ContentComparer(int fd) : fd_(fd) {}
+  ErrorCode Compare(std::string_view bytes);
+  // Whether every byte matched and the file holds nothing more.
+  ErrorCode Finish(bool& same);
+
+ private:
+  int fd_;
+  std::uint64_t position_ = 0;
+  bool same_ = true;
+  std::vector<char> buffer_;
+};
+
+}  // namespace korvane
