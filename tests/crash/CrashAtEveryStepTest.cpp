@@ -90,7 +90,7 @@ TEST_P(CrashTest, EveryGhostStaysWholeWhereverTheRunIsKilled) {
   const Case full = RunCase(oldParent, 0);
   if (!full.run.unsupported.empty()) GTEST_SKIP() << full.run.unsupported;
   ASSERT_EQ(full.run.failure, "");
-  ASSERT_EQ(full.problems, "");
+  ASSERT_TRUE(full.problems.empty()) << full.problems;
   const Case again = RunCase(oldParent, 0);
   ASSERT_EQ(again.run.failure, "");
   ASSERT_EQ(Names(again.run.calls), Names(full.run.calls)) << "the run must be the same each time";

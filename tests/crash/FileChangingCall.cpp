@@ -72,12 +72,6 @@ std::optional<FileChangingCall> AsFileChangingCall(long number, const SyscallArg
   return std::nullopt;
 }
 
-#else
-
-std::optional<FileChangingCall> AsFileChangingCall(long, const SyscallArgs&) {
-  return std::nullopt;
-}
-
 #endif
 
 }  // namespace korvane::test
