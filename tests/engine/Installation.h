@@ -3,19 +3,12 @@
 #include <string>
 
 #include "engine/Converter.h"
+#include "tests/support/Ghost.h"
 #include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane::test {
-
-// One old ghost: where it is and where it goes, its bytes before and after conversion.
-struct Ghost {
-  std::string oldPath;
-  std::string newPath;
-  std::string bytes;
-  std::string converted;
-};
 
 // An old and a new Torvel installation in a temporary folder, and a converter working on them
 // through the given file system: old root <tmp>/old, new root <tmp>/new holding system.

@@ -10,6 +10,8 @@ namespace korvane::test {
 class TempDir {
  public:
   TempDir();
+  // A fresh folder inside the given one, such as a mount point of another volume.
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

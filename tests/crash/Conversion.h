@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace korvane::test {
+
+// Runs the Convert command on the two roots through the real file system, confirmed as a user
+// would; returns the summary, the text of the run's last message box ("" when the last call on
+// the user interface was no summary).
+std::string Convert(const std::string& oldRoot, const std::string& newRoot);
+
+}  // namespace korvane::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace korvane::test {
+
+// A volume image mounted through a loop device on an existing folder, unmounted at the end of the
+// object's life even when a test fails. Mounting needs root; check Mounted() and skip otherwise.
+class LoopMount {
+ public:
+  // `options` are added to "loop"; the mount tool's output goes to the log file.
+  LoopMount(const std::string& image, const std::string& mountPoint, const std::string& options,
+            const std::string& log);
+  ~LoopMount();
+  LoopMount(const LoopMount&) = delete;
+  LoopMount& operator=(const LoopMount&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  // Why it could not mount, for the skip message.
+  const std::string& WhyNot() const { return whyNot_; }
+  // Unmounts now, writing back what the volume holds in memory; false when the volume is busy.
+  bool Unmount();
+
+ private:
+  std::string mountPoint_;
+  bool mounted_ = false;
+  std::string whyNot_;
+};
+
+}  // namespace korvane::test
