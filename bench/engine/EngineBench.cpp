@@ -1,14 +1,18 @@
-// korvane_bench_engine [folder] [ghosts]: a whole conversion by the engine against the bare
-// system calls doing the same work, each on a freshly generated installation of its own.
+// korvane_bench_engine [folder] [ghosts]: a whole conversion by the engine against the bare system
+// calls doing the same durable work, and against the non-durable floor; each run on a freshly
+// generated installation of its own, in a process of its own.
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <string>
 
+#include "bench/common/ChildRun.h"
 #include "bench/common/EngineRun.h"
 #include "bench/common/GhostTree.h"
 #include "bench/common/ScratchFolder.h"
@@ -20,17 +24,33 @@ namespace {
 
 using Times = Stopwatch::Times;
 
-Times TimeBaseline(const GhostTree& tree, int ghosts) {
+Times TimeBaseline(const GhostTree& tree, int ghosts, Flushing flushing) {
   const Stopwatch stopwatch;
-  const int moved = BareConversion(tree);
+  const int moved = BareConversion(tree, flushing);
   const Times times = stopwatch.Elapsed();
   if (moved != ghosts) Fail("the baseline did not move every ghost");
   return times;
 }
 
-void KeepBest(Times& best, const Times& times) {
-  best.wall = std::min(best.wall, times.wall);
-  best.cpu = std::min(best.cpu, times.cpu);
+// The best times over the rounds, and the largest peak of memory with what the process held
+// before that run.
+struct Best {
+  Times times{1e300, 1e300};
+  long peakKiB = 0;
+  long startKiB = 0;
+
+  void Keep(const ChildReport& report) {
+    times.wall = std::min(times.wall, report.times.wall);
+    times.cpu = std::min(times.cpu, report.times.cpu);
+    if (report.peakKiB > peakKiB) {
+      peakKiB = report.peakKiB;
+      startKiB = report.startKiB;
+    }
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Times& times) {
+  return out << times.wall << " s (processor " << times.cpu << " s)";
 }
 
 }  // namespace
@@ -43,28 +63,41 @@ int main(int argc, char** argv) {
   if (ghosts < 1) Fail("the number of ghosts must be at least 1");
   constexpr int kRounds = 5;
 
-  Times engine{1e300, 1e300};
-  Times baseline{1e300, 1e300};
+  const std::function<Times(const GhostTree&)> runs[] = {
+      [ghosts](const GhostTree& tree) { return TimeEngine(tree, ghosts); },
+      [ghosts](const GhostTree& tree) { return TimeBaseline(tree, ghosts, Flushing::kDurable); },
+      [ghosts](const GhostTree& tree) { return TimeBaseline(tree, ghosts, Flushing::kNone); },
+  };
+  constexpr int kRuns = std::size(runs);
+  Best best[kRuns];
   for (int round = 0; round < kRounds; ++round) {
-    ScratchFolder engineFolder(parent);
-    ScratchFolder baselineFolder(parent);
-    const GhostTree engineTree = MakeGhostTree(engineFolder.Path(), ghosts);
-    const GhostTree baselineTree = MakeGhostTree(baselineFolder.Path(), ghosts);
+    const ScratchFolder folders[kRuns] = {ScratchFolder(parent), ScratchFolder(parent),
+                                          ScratchFolder(parent)};
+    GhostTree trees[kRuns];
+    for (int run = 0; run < kRuns; ++run) trees[run] = MakeGhostTree(folders[run].Path(), ghosts);
+    // The generated files reach the disk now, not in the first run's flushes.
     sync();
-    // Alternate which goes first, so neither always finds the caches as the other left them.
-    if (round % 2 == 0) {
-      KeepBest(engine, TimeEngine(engineTree, ghosts));
-      KeepBest(baseline, TimeBaseline(baselineTree, ghosts));
-    } else {
-      KeepBest(baseline, TimeBaseline(baselineTree, ghosts));
-      KeepBest(engine, TimeEngine(engineTree, ghosts));
+    // Each round starts with the next run, so none always finds the caches as another left them.
+    for (int turn = 0; turn < kRuns; ++turn) {
+      const int run = (round + turn) % kRuns;
+      best[run].Keep(RunInChild([&] { return runs[run](trees[run]); }));
     }
   }
-  std::cout << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds << " rounds\n"
-            << std::fixed << std::setprecision(4) << "engine: " << engine.wall << " s (processor "
-            << engine.cpu << " s)\n"
-            << "baseline: " << baseline.wall << " s (processor " << baseline.cpu << " s)\n"
-            << std::setprecision(2) << "processor ratio: " << engine.cpu / baseline.cpu << "\n"
-            << "ratio: " << engine.wall / baseline.wall << "\n";
+  const Best& engine = best[0];
+  const Best& baseline = best[1];
+  const Best& floor = best[2];
+  const double durability = engine.times.wall - floor.times.wall;
+  std::cout << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds
+            << " rounds, each run in a process of its own\n"
+            << std::fixed << std::setprecision(4) << "engine: " << engine.times << "\n"
+            << "baseline (durable): " << baseline.times << "\n"
+            << "non-durable floor: " << floor.times << "\n"
+            << "cost of durability (engine minus floor): " << durability << " s, "
+            << std::setprecision(1) << durability / ghosts * 1e6 << " us a ghost\n"
+            << "engine peak resident memory (VmHWM of its process): " << engine.peakKiB / 1024.0
+            << " MiB, of which " << engine.startKiB / 1024.0 << " MiB before the run\n"
+            << std::setprecision(2) << "processor ratio: " << engine.times.cpu / baseline.times.cpu
+            << "\n"
+            << "ratio: " << engine.times.wall / baseline.times.wall << "\n";
   return 0;
 }
