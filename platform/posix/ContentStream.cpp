@@ -57,12 +57,13 @@ ErrorCode ContentReader::ChunkAt(std::uint64_t offset, std::string_view& chunk, 
     chunk = {kZeros, static_cast<std::size_t>(std::min<std::uint64_t>(dataStart - offset, kChunk))};
     return kSuccess;
   }
-  buffer_.resize(kChunk);
   // Data that the system reports as ending where it starts is read as a whole chunk: only a read
   // that finds nothing ends the content.
   const std::size_t want =
       dataEnd > offset ? static_cast<std::size_t>(std::min<std::uint64_t>(dataEnd - offset, kChunk))
                        : kChunk;
+  // Sized to what is read: most ghosts are a few hundred bytes.
+  buffer_.resize(want);
   std::size_t got = 0;
   if (ErrorCode code = ReadAt(fd_, buffer_.data(), want, static_cast<long long>(offset), got))
     return code;

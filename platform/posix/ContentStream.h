@@ -14,6 +14,7 @@ namespace korvane {
 // opened. The holes of a sparse file come as zeros, without being read.
 class ContentReader {
  public:
+  ContentReader() = default;
   ContentReader(int fd, std::uint64_t size, bool sparse);
 
   std::uint64_t Size() const { return size_; }
@@ -24,9 +25,9 @@ class ContentReader {
   // Where the data around offset starts and ends: dataStart > offset when offset is in a hole.
   void FindData(std::uint64_t offset, std::uint64_t& dataStart, std::uint64_t& dataEnd);
 
-  int fd_;
-  std::uint64_t size_;
-  bool sparse_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  bool sparse_ = false;
   std::vector<char> buffer_;
   std::uint64_t bufferOffset_ = UINT64_MAX;  // the last chunk read is kept: examining a file and
   std::size_t bufferSize_ = 0;               // rewriting it both begin with its first chunk

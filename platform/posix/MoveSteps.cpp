@@ -25,10 +25,9 @@ ErrorCode SameLinks(const std::string& from, const std::string& to, bool& same) 
 }
 
 // Compares what moving the source gives with the open file `to`.
-ErrorCode SameContent(const Source& source, ContentRewrite* rewrite, int to, bool& same) {
-  ContentReader reader = source.Reader();
+ErrorCode SameContent(Source& source, ContentRewrite* rewrite, int to, bool& same) {
   ContentComparer comparer(to);
-  if (ErrorCode code = Stream(reader, rewrite, [&comparer](std::string_view bytes, bool) {
+  if (ErrorCode code = Stream(source.reader, rewrite, [&comparer](std::string_view bytes, bool) {
         return comparer.Compare(bytes);
       }))
     return code;
@@ -63,25 +62,23 @@ ErrorCode Source::Open(const std::string& path) {
   fd.Reset(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.IsOpen()) return errno;
   if (fstat(fd.Get(), &status) != 0) return errno;
-  return S_ISREG(status.st_mode) ? kSuccess : NotRegular(status.st_mode);
-}
-
-ContentReader Source::Reader() const {
+  if (!S_ISREG(status.st_mode)) return NotRegular(status.st_mode);
   // Only a file with fewer blocks than its length can have holes worth looking for.
   const bool sparse = static_cast<std::uint64_t>(status.st_blocks) * 512 <
                       static_cast<std::uint64_t>(status.st_size);
-  return ContentReader(fd.Get(), static_cast<std::uint64_t>(status.st_size), sparse);
+  reader = ContentReader(fd.Get(), static_cast<std::uint64_t>(status.st_size), sparse);
+  return kSuccess;
 }
 
-ErrorCode WriteCopy(const Source& source, const std::string& to, ContentRewrite* rewrite,
+ErrorCode WriteCopy(Source& source, const std::string& to, ContentRewrite* rewrite,
                     mode_t permissions, bool keepTimes) {
   NewFile copy;
   if (ErrorCode code = copy.CreateFor(to, permissions)) return code;
-  ContentReader reader = source.Reader();
   SparseWriter writer(copy.Fd());
-  if (ErrorCode code = Stream(reader, rewrite, [&writer](std::string_view bytes, bool mayBeZeros) {
-        return writer.Write(bytes, mayBeZeros);
-      }))
+  if (ErrorCode code =
+          Stream(source.reader, rewrite, [&writer](std::string_view bytes, bool mayBeZeros) {
+            return writer.Write(bytes, mayBeZeros);
+          }))
     return code;
   if (ErrorCode code = writer.Finish()) return code;
   if (ErrorCode code =

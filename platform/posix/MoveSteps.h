@@ -10,14 +10,14 @@
 
 namespace korvane {
 
-// A regular file opened for a move, never through a symbolic link.
+// A regular file opened for a move, never through a symbolic link, and its reader.
 struct Source {
   FileDescriptor fd;
   struct stat status {};
+  ContentReader reader;
 
   // ELOOP for a link, EISDIR for a folder, EINVAL for anything else that is not a regular file.
   ErrorCode Open(const std::string& path);
-  ContentReader Reader() const;
 };
 
 // The target of a symbolic link.
@@ -28,7 +28,7 @@ ErrorCode FlushFolderOf(const std::string& path);
 // Writes the source's content, rewritten when a rewrite is given, into a new file that appears
 // under `to` complete and on the disk (EEXIST when `to` exists), with the source's owner where
 // the program may set it and the given permissions; with the source's times when keepTimes.
-ErrorCode WriteCopy(const Source& source, const std::string& to, ContentRewrite* rewrite,
+ErrorCode WriteCopy(Source& source, const std::string& to, ContentRewrite* rewrite,
                     mode_t permissions, bool keepTimes);
 
 // The copy is in place: the source goes. When it cannot, the copy goes too, so that nothing

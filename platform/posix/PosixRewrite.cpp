@@ -15,24 +15,19 @@ RewrittenMove PosixFileSystem::MoveRewritten(const std::string& from, const std:
 
   Source source;
   if (ErrorCode code = source.Open(from)) return asItIs(Content::kNotRewritten, code);
-  ContentReader reader = source.Reader();
   ContentRewrite::Verdict verdict;
-  if (ErrorCode code = Examine(reader, rewrite, verdict))
+  if (ErrorCode code = Examine(source.reader, rewrite, verdict))
     return asItIs(Content::kNotRewritten, code);
   if (verdict != ContentRewrite::Verdict::kRewrite) return asItIs(Content::kKept, kSuccess);
 
+  // The read-only state is cleared: the file was rewritten.
+  ErrorCode code =
+      WriteCopy(source, to, &rewrite, (source.status.st_mode & 07777) | S_IWUSR, false);
+  if (code == kSuccess) return {RemoveSource(from, to), Content::kRewritten, kSuccess};
   // A new name that is taken may hold this very conversion, cut short before the old name went.
-  struct stat existing;
-  ErrorCode code = lstat(to.c_str(), &existing) == 0 ? EEXIST : errno;
-  if (code == ENOENT) {
-    // The read-only state is cleared: the file was rewritten.
-    code = WriteCopy(source, to, &rewrite, (source.status.st_mode & 07777) | S_IWUSR, false);
-    if (code == kSuccess) return {RemoveSource(from, to), Content::kRewritten, kSuccess};
-    // A copy that cannot be written (a full disk) leaves the text as it is, not the ghost behind.
-    if (code != EEXIST) return asItIs(Content::kNotRewritten, code);
-  }
-  if (code == EEXIST) code = CompleteIfSame(from, to, &rewrite);
-  return {code, Content::kRewritten, kSuccess};
+  if (code == EEXIST) return {CompleteIfSame(from, to, &rewrite), Content::kRewritten, kSuccess};
+  // A copy that cannot be written (a full disk) leaves the text as it is, not the ghost behind.
+  return asItIs(Content::kNotRewritten, code);
 }
 
 }  // namespace korvane
