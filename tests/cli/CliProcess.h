@@ -18,4 +18,10 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& scratch,
                  const std::string& home, const std::string& configHome);
 
+// Runs the built korvane-cli like RunCli but on a new terminal, which is its standard input, output
+// and error: `typed` is what the user types, and `out` what the terminal showed (its own echo of
+// the typing included; the terminal ends lines with "\r\n").
+CliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std::string& typed,
+                           const std::string& home, const std::string& configHome);
+
 }  // namespace korvane::test

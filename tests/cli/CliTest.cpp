@@ -314,6 +314,44 @@ INSTANTIATE_TEST_SUITE_P(
              "old/ghosts/bigmap01.grec"}}),
     NameOf<RunCase>);
 
+// The engine's question asked on a terminal, and only a yes converts.
+struct AnswerCase {
+  const char* name;
+  std::string typed;
+  int status;
+  bool converts;
+};
+
+class CliAnswerTest : public CliTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(CliAnswerTest, ConvertsOnlyWhenTheUserSaysYes) {
+  const AnswerCase& c = GetParam();
+  MakeInstallation(false);
+  const Files before = Tree();
+  const CliResult result = RunCliOnTerminal(Pair({"convert"}), c.typed, home, config);
+  EXPECT_EQ(result.status, c.status) << result.out;
+  EXPECT_NE(result.out.find("Are you sure you want to convert ghosts ?\r\n\r\nYou should back up "
+                            "your old ghosts before. [y/N] "),
+            std::string::npos)
+      << result.out;
+  if (c.converts) {
+    EXPECT_EQ(ListNames(oldRoot + "/ghosts"), Files{});
+    EXPECT_NE(result.out.find("It is now safe to delete"), std::string::npos) << result.out;
+  } else {
+    EXPECT_EQ(Tree(), before);
+    EXPECT_NE(result.out.find("korvane-cli: not converted; nothing was changed\r\n"),
+              std::string::npos)
+        << result.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, CliAnswerTest,
+                         testing::Values(AnswerCase{"Yes", "y\n", 0, true},
+                                         AnswerCase{"No", "n\n", 1, false},
+                                         AnswerCase{"JustEnter", "\n", 1, false},
+                                         AnswerCase{"EndOfInput", "\x04", 1, false}),
+                         NameOf<AnswerCase>);
+
 struct RememberCase {
   const char* name;
   Args arguments;
