@@ -13,5 +13,5 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building Korvane and its tests needs.
-BUILD_PACKAGES=(g++ make cmake libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core)
+# What building Korvane, its tests and its Debian package (dpkg-shlibdeps) needs.
+BUILD_PACKAGES=(g++ make cmake libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core dpkg-dev)

@@ -18,7 +18,7 @@
 #include "ui/qt/CConverterApp.h"
 #include "ui/qt/CConverterDlg.h"
 #include "ui/qt/CSetPaths.h"
-#include "ui/qt/QtSettingsStore.h"
+#include "ui/qtcore/QtSettingsStore.h"
 
 namespace korvane::test {
 namespace {

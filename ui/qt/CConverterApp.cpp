@@ -4,9 +4,9 @@
 
 #include "ui/StartUp.h"
 #include "ui/qt/AppIcon.h"
-#include "ui/qt/AppIdentity.h"
 #include "ui/qt/CConverterDlg.h"
 #include "ui/qt/CSetPaths.h"
+#include "ui/qtcore/AppIdentity.h"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 
 #include "platform/posix/PosixFileSystem.h"
 #include "ui/qt/QtMessageBoxes.h"
-#include "ui/qt/QtSettingsStore.h"
+#include "ui/qtcore/QtSettingsStore.h"
 
 namespace korvane {
 

@@ -5,10 +5,10 @@
 #include <QMenu>
 
 #include "ui/SetPaths.h"
-#include "ui/qt/AppIdentity.h"
 #include "ui/qt/CAboutBox.h"
 #include "ui/qt/CSetPaths.h"
 #include "ui/qt/DialogTemplate.h"
+#include "ui/qtcore/AppIdentity.h"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "ui/qt/AppIdentity.h"
+#include "ui/qtcore/AppIdentity.h"
 
 namespace korvane {
 

@@ -1,8 +1,8 @@
-#include "ui/qt/QtSettingsStore.h"
+#include "ui/qtcore/QtSettingsStore.h"
 
 #include <QSettings>
 
-#include "ui/qt/AppIdentity.h"
+#include "ui/qtcore/AppIdentity.h"
 
 namespace korvane {
 

@@ -1,0 +1,42 @@
+#include <cstdio>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/ConsoleSink.h"
+#include "cli/ExitStatus.h"
+#include "cli/FolderChoice.h"
+#include "cli/RememberingSettingsStore.h"
+#include "cli/TerminalUserInterface.h"
+#include "engine/Converter.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "ui/qtcore/QtSettingsStore.h"
+
+namespace korvane::cli {
+
+// The window's census without the window: the folder check, then the count of the old ghosts.
+int RunCheck(const Options& options) {
+  QtSettingsStore stored;
+  RememberingSettingsStore settings(stored, options.remember);
+  const FolderPair pair = ChooseFolders(settings, options);
+  PosixFileSystem fs;
+  TextLines text;
+  NoLines none;
+  TerminalUserInterface ui(options.json ? static_cast<ConsoleSink&>(none) : text,
+                           TerminalUserInterface::Confirmation::kAsk);
+  if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
+
+  Converter converter(ui, fs, settings);
+  converter.state.oldRoot = pair.oldRoot;
+  converter.state.newRoot = pair.newRoot;
+  converter.ReportOldGhosts();
+  ui.Finish();
+  if (options.json) {
+    const std::string census =
+        "{\"type\":\"census\",\"ral\":" + std::to_string(converter.state.oldRalCount) +
+        ",\"sib\":" + std::to_string(converter.state.oldSibCount) + "}\n";
+    std::fputs(census.c_str(), stdout);
+  }
+  return kSuccess;
+}
+
+}  // namespace korvane::cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+
+#include "cli/Options.h"
+
+namespace korvane::cli {
+
+// A subcommand: its name, the options it takes, a line for the help, and what it does.
+struct Command {
+  const char* name;
+  unsigned options;  // OptionBit values
+  const char* summary;
+  int (*run)(const Options& options);  // returns the exit status
+};
+
+int RunCheck(const Options& options);
+int RunConvert(const Options& options);
+
+// Every subcommand, in the order the help lists them.
+std::span<const Command> AllCommands();
+
+}  // namespace korvane::cli

@@ -1,0 +1,80 @@
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/ConsoleSink.h"
+#include "cli/ExitStatus.h"
+#include "cli/FolderChoice.h"
+#include "cli/JsonText.h"
+#include "cli/ProgressLine.h"
+#include "cli/RememberingSettingsStore.h"
+#include "cli/RunTally.h"
+#include "cli/Terminal.h"
+#include "cli/TerminalUserInterface.h"
+#include "engine/Converter.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "ui/qtcore/QtSettingsStore.h"
+
+namespace korvane::cli {
+
+namespace {
+void PrintJsonEnd(const RunTally& tally, bool errors, const std::string& summary) {
+  const auto& moved = tally.Moved();
+  const std::string totals =
+      "{\"type\":\"totals\",\"ral_grec\":" + std::to_string(moved[kRalGrec]) +
+      ",\"ral_boo\":" + std::to_string(moved[kRalBoo]) +
+      ",\"sib_grec\":" + std::to_string(moved[kSibGrec]) +
+      ",\"sib_boo\":" + std::to_string(moved[kSibBoo]) +
+      ",\"errors\":" + (errors ? "true" : "false") + "}\n";
+  std::fputs(totals.c_str(), stdout);
+  std::fputs(("{\"type\":\"summary\",\"text\":" + JsonString(summary) + "}\n").c_str(), stdout);
+}
+}  // namespace
+
+// The window's Convert without the window: the folder check, the engine's question, the run with
+// its console, then the summary.
+int RunConvert(const Options& options) {
+  // Asked before anything else, so that a script that forgot --yes changes nothing.
+  if (!options.yes && !IsTerminal(stdin)) {
+    std::fputs(
+        "korvane-cli: no terminal to ask for confirmation; give --yes to convert without "
+        "asking\n",
+        stderr);
+    return kUsage;
+  }
+  QtSettingsStore stored;
+  RememberingSettingsStore settings(stored, options.remember);
+  const FolderPair pair = ChooseFolders(settings, options);
+  PosixFileSystem fs;
+  TextLines text;
+  JsonLines json;
+  TerminalUserInterface ui(options.json ? static_cast<ConsoleSink&>(json) : text,
+                           options.yes ? TerminalUserInterface::Confirmation::kAssumeYes
+                                       : TerminalUserInterface::Confirmation::kAsk);
+  if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
+  // The window stores a pair once it passes the check; here only when asked to.
+  SaveFolders(settings, pair.oldRoot, pair.newRoot);
+
+  RunTally tally(pair.oldRoot);
+  std::optional<ProgressLine> progress;
+  if (!options.quiet && IsTerminal(stderr)) progress.emplace(CountGhosts(fs, pair.oldRoot));
+  ui.Follow(tally, progress ? &*progress : nullptr);
+
+  Converter converter(ui, fs, settings);
+  converter.state.oldRoot = pair.oldRoot;
+  converter.state.newRoot = pair.newRoot;
+  converter.OnConvert();
+  ui.Finish();
+  if (ui.Declined()) {
+    std::fputs("korvane-cli: not converted; nothing was changed\n", stderr);
+    return kRunErrors;
+  }
+  if (options.json)
+    PrintJsonEnd(tally, converter.state.errorFlag, ui.Information());
+  else
+    std::fputs((SystemLineEnds(ui.Information()) + "\n").c_str(), stdout);
+  return converter.state.errorFlag ? kRunErrors : kSuccess;
+}
+
+}  // namespace korvane::cli

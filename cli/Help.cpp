@@ -1,0 +1,46 @@
+#include "cli/Help.h"
+
+#include "cli/Commands.h"
+
+namespace korvane::cli {
+
+namespace {
+constexpr const char* kProgram = "korvane-cli";
+}  // namespace
+
+std::string HelpText() {
+  std::string text = std::string("Usage: ") + kProgram +
+                     " COMMAND [OPTIONS]\n"
+                     "Moves the ghosts of an old Torvel installation (1.8) into a new one (1.9).\n"
+                     "\n"
+                     "Commands:\n";
+  for (const Command& command : AllCommands()) {
+    std::string name = command.name;
+    name.resize(10, ' ');
+    text += "  " + name + command.summary + "\n";
+  }
+  text +=
+      "\n"
+      "Options:\n"
+      "  --from OLD    the old installation (holds ghosts and ghosts_sib)\n"
+      "  --to NEW      the new installation (holds system)\n"
+      "                without them, the folders Korvane stored are used\n"
+      "  --remember    store the folders for the next run and for the window\n"
+      "  --yes         convert without asking (needed without a terminal)\n"
+      "  --quiet       no progress line\n"
+      "  --json        one JSON object per line instead of the console text\n"
+      "  --help        show this help and exit\n"
+      "  --version     show the version and exit\n"
+      "\n"
+      "Exit status: 0 done, 1 the run reported errors or was declined, 2 usage error,\n"
+      "3 the folder check failed.\n";
+  return text;
+}
+
+std::string VersionText() { return std::string(kProgram) + " " + KORVANE_VERSION + "\n"; }
+
+std::string UsageErrorText(const std::string& reason) {
+  return std::string(kProgram) + ": " + reason + "\nTry '" + kProgram + " --help'.\n";
+}
+
+}  // namespace korvane::cli

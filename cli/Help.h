@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace korvane::cli {
+
+// The text of --help.
+std::string HelpText();
+// The text of --version: the program's name and version.
+std::string VersionText();
+// What a usage error prints: the reason and where to find the usage.
+std::string UsageErrorText(const std::string& reason);
+
+}  // namespace korvane::cli

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "cli/ConsoleSink.h"
+#include "cli/ProgressLine.h"
+#include "cli/RunTally.h"
+#include "engine/UserInterface.h"
+
+namespace korvane::cli {
+
+// The engine's user interface on a terminal or in a script: the console goes line by line to a
+// sink as it grows, messages go to standard error, and the engine's question is answered on the
+// terminal or beforehand.
+class TerminalUserInterface : public UserInterface {
+ public:
+  enum class Confirmation { kAsk, kAssumeYes };
+
+  TerminalUserInterface(ConsoleSink& sink, Confirmation confirmation)
+      : sink_(sink), confirmation_(confirmation) {}
+
+  // Lets a run be followed: every console line goes to the tally, and the progress line, when
+  // given, shows the tally's count.
+  void Follow(RunTally& tally, ProgressLine* progress);
+
+  void Publish(const std::string& console) override;
+  void ScrollToEnd() override {}
+  bool Confirm(const std::string& text) override;
+  // Keeps the text: the caller prints it when the command ends, after the console.
+  void Inform(const std::string& text) override { information_ += text; }
+  void Warn(const std::string& text) override;
+
+  // Hands on what is left of the console and takes the progress line away.
+  void Finish();
+
+  const std::string& Information() const { return information_; }
+  bool Declined() const { return declined_; }
+
+ private:
+  void Hand(std::string_view line);
+
+  ConsoleSink& sink_;
+  Confirmation confirmation_;
+  RunTally* tally_ = nullptr;
+  ProgressLine* progress_ = nullptr;
+  const std::string* console_ = nullptr;
+  std::size_t handed_ = 0;  // bytes of the console already handed to the sink
+  std::string information_;
+  bool declined_ = false;
+};
+
+}  // namespace korvane::cli

@@ -1,0 +1,114 @@
+#include "tests/cli/CliProcess.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace korvane::test {
+
+namespace {
+// Points a descriptor of the child at a file; ends the child when it cannot.
+void Redirect(int target, const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags, 0600);
+  if (fd < 0 || dup2(fd, target) < 0) _exit(127);
+  close(fd);
+}
+
+// The program's path and arguments, and the environment with the test's own home and settings,
+// each kept as strings with the pointer arrays execve takes, all made before the fork.
+class ChildCommand {
+ public:
+  ChildCommand(const std::vector<std::string>& arguments, const std::string& home,
+               const std::string& configHome) {
+    texts_.push_back(KORVANE_CLI_PATH);
+    texts_.insert(texts_.end(), arguments.begin(), arguments.end());
+    const std::size_t argumentCount = texts_.size();
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (std::strncmp(*entry, "HOME=", 5) != 0 &&
+          std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0)
+        texts_.emplace_back(*entry);
+    }
+    texts_.push_back("HOME=" + home);
+    texts_.push_back("XDG_CONFIG_HOME=" + configHome);
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+      (i < argumentCount ? argv_ : envp_).push_back(texts_[i].data());
+    argv_.push_back(nullptr);
+    envp_.push_back(nullptr);
+  }
+
+  // Only what is safe between fork and exec.
+  [[noreturn]] void Exec() {
+    execve(argv_[0], argv_.data(), envp_.data());
+    _exit(127);
+  }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
+int ExitStatusOf(pid_t child) {
+  int wstatus = 0;
+  if (child < 0 || waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus)) return -1;
+  return WEXITSTATUS(wstatus);
+}
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& scratch,
+                 const std::string& home, const std::string& configHome) {
+  ChildCommand command(arguments, home, configHome);
+  const std::string outPath = scratch + "/stdout";
+  const std::string errPath = scratch + "/stderr";
+  const pid_t child = fork();
+  if (child == 0) {
+    Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+    Redirect(STDOUT_FILENO, outPath, O_WRONLY | O_CREAT | O_TRUNC);
+    Redirect(STDERR_FILENO, errPath, O_WRONLY | O_CREAT | O_TRUNC);
+    command.Exec();
+  }
+  CliResult result;
+  result.status = ExitStatusOf(child);
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
+CliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std::string& typed,
+                           const std::string& home, const std::string& configHome) {
+  ChildCommand command(arguments, home, configHome);
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) command.Exec();
+  CliResult result;
+  if (child < 0) return result;
+  // Typed ahead: the terminal keeps it until the program reads.
+  if (write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+    ADD_FAILURE() << "cannot type on the terminal";
+  // Read until the program has ended and the terminal is closed on its side (EIO).
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(terminal, buffer, sizeof buffer);
+    if (count > 0) {
+      result.out.append(buffer, static_cast<std::size_t>(count));
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(terminal);
+  result.status = ExitStatusOf(child);
+  return result;
+}
+
+}  // namespace korvane::test

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvane::test {
+
+// What one run of the built korvane-cli gave.
+struct CliResult {
+  int status = -1;  // exit status; -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the built korvane-cli with the arguments, with no terminal: standard input is /dev/null,
+// standard output and error are captured through files in `scratch`. HOME and XDG_CONFIG_HOME
+// are set to `home` and `configHome`; the rest of the environment is passed on.
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& scratch,
+                 const std::string& home, const std::string& configHome);
+
+// Runs the built korvane-cli like RunCli but on a new terminal, which is its standard input, output
+// and error: `typed` is what the user types, and `out` what the terminal showed (its own echo of
+// the typing included; the terminal ends lines with "\r\n").
+CliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std::string& typed,
+                           const std::string& home, const std::string& configHome);
+
+}  // namespace korvane::test
