@@ -56,7 +56,7 @@ int RunConvert(const Options& options) {
   // The window stores a pair once it passes the check; here only when asked to.
   SaveFolders(settings, pair.oldRoot, pair.newRoot);
 
-  RunTally tally(pair.oldRoot);
+  RunTally tally(fs, pair.oldRoot);
   std::optional<ProgressLine> progress;
   if (!options.quiet && IsTerminal(stderr)) progress.emplace(CountGhosts(fs, pair.oldRoot));
   ui.Follow(tally, progress ? &*progress : nullptr);

@@ -22,16 +22,16 @@ std::string TotalPrefix(int pass) {
 }
 }  // namespace
 
-std::array<std::string, kPassCount> PassPatterns(const std::string& oldRoot) {
+std::array<std::string, kPassCount> PassPatterns(FileSystem& fs, const std::string& oldRoot) {
   std::array<std::string, kPassCount> patterns;
   for (int pass = 0; pass < kPassCount; ++pass)
-    patterns[pass] = GhostPattern(oldRoot, SetOf(pass), IsGrec(pass) ? ".grec" : ".boo_01");
+    patterns[pass] = GhostPattern(fs, oldRoot, SetOf(pass), IsGrec(pass) ? ".grec" : ".boo_01");
   return patterns;
 }
 
 std::int64_t CountGhosts(FileSystem& fs, const std::string& oldRoot) {
   std::int64_t count = 0;
-  for (const std::string& pattern : PassPatterns(oldRoot)) {
+  for (const std::string& pattern : PassPatterns(fs, oldRoot)) {
     std::vector<FoundFile> found;
     fs.Find(pattern, found);
     count += static_cast<std::int64_t>(found.size());
@@ -39,7 +39,8 @@ std::int64_t CountGhosts(FileSystem& fs, const std::string& oldRoot) {
   return count;
 }
 
-RunTally::RunTally(const std::string& oldRoot) : patterns_(PassPatterns(oldRoot)) {}
+RunTally::RunTally(FileSystem& fs, const std::string& oldRoot)
+    : patterns_(PassPatterns(fs, oldRoot)) {}
 
 void RunTally::Take(std::string_view line) {
   const bool afterOkLine = afterOkLine_;

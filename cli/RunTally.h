@@ -13,7 +13,7 @@ namespace korvane::cli {
 enum Pass { kRalGrec, kRalBoo, kSibGrec, kSibBoo, kPassCount };
 
 // The search of each pass for the old root, in pass order.
-std::array<std::string, kPassCount> PassPatterns(const std::string& oldRoot);
+std::array<std::string, kPassCount> PassPatterns(FileSystem& fs, const std::string& oldRoot);
 
 // How many ghosts a run will visit: every match of the four passes' searches.
 std::int64_t CountGhosts(FileSystem& fs, const std::string& oldRoot);
@@ -23,7 +23,7 @@ std::int64_t CountGhosts(FileSystem& fs, const std::string& oldRoot);
 // move; a .boo_01 ghost only when its move fails, so a pass's moves are known from its total.
 class RunTally {
  public:
-  explicit RunTally(const std::string& oldRoot);
+  RunTally(FileSystem& fs, const std::string& oldRoot);
 
   // One console line, without its line end.
   void Take(std::string_view line);
