@@ -1,3 +1,4 @@
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <new>
@@ -59,12 +60,30 @@ std::int32_t Converter::ConvertPass(const std::string& pattern, Operation operat
   return count;
 }
 
+bool Converter::StartJournal() {
+  if (!writeJournals_) return true;
+  std::string folder;
+  ErrorCode code = fs_.StateFolder(folder);
+  if (code == kSuccess)
+    code = journal_.Create(fs_, folder, {std::time(nullptr), state.oldRoot, state.newRoot});
+  if (code != kSuccess) {
+    state.Warn("Can't write the journal of this run in " + folder + " -> " + fs_.ErrorText(code) +
+               "No ghost was converted.");
+    return false;
+  }
+  lastJournal_ = journal_.Path();
+  return true;
+}
+
 void Converter::OnConvert() {
   state.errorFlag = false;
+  lastJournal_.clear();
   if (!state.Confirm(
           "Are you sure you want to convert ghosts ?\r\n\r\nYou should back up your old ghosts "
-          "before."))
+          "before.")) {
+    lastRun_ = RunOutcome::kCancelled;
     return;
+  }
 
   // Only the last level is made: the folder checks found system when the pair was accepted. A
   // failed search makes it as if missing, which is harmless when it exists; a folder that cannot
@@ -80,9 +99,14 @@ void Converter::OnConvert() {
   if (fs_.LockFolder(destination, lock) == kLockHeld) {
     state.Warn("Another conversion into " + destination +
                " is running.\r\nNo ghost was converted. Try again when it is over.");
+    lastRun_ = RunOutcome::kLocked;
     return;
   }
   fs_.RemoveTemporaries(destination);
+  if (!StartJournal()) {
+    lastRun_ = RunOutcome::kNoJournal;
+    return;
+  }
 
   // Each pass gives its total line.
   const auto grecPass = [this](const GhostSet& set) {
@@ -123,6 +147,8 @@ void Converter::OnConvert() {
         "It is now safe to delete your ghosts and ghosts_sib folders\t\r\n"
         "under the torvel folder.\r\n"
         "(Make sure they are empty).";
+  journal_ = {};
+  lastRun_ = RunOutcome::kDone;
   state.Inform(summary);
 }
 

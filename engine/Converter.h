@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ConverterState.h"
+#include "engine/Journal.h"
 #include "folders/SettingsStore.h"
 #include "platform/FileSystem.h"
 
@@ -16,6 +17,21 @@ class Converter {
       : state(ui), fs_(fs), settings_(settings) {}
 
   ConverterState state;
+
+  // Whether every run writes its journal in the user's state folder, so that it can be undone.
+  void WriteJournals(bool on) { writeJournals_ = on; }
+
+  // How the last Convert command ended.
+  enum class RunOutcome {
+    kNone,       // no Convert command yet
+    kCancelled,  // the user did not confirm
+    kLocked,     // another run was converting into the folder
+    kNoJournal,  // the run's journal could not be written
+    kDone        // the four passes ran
+  };
+  RunOutcome LastRun() const { return lastRun_; }
+  // The journal of the last run, when it wrote one.
+  const std::string& LastJournal() const { return lastJournal_; }
 
   // Moves a .grec ghost to `to` with the tag inserted into the first word of its text, every
   // other byte kept, in one all-or-nothing step; a text that cannot be rewritten moves as it is.
@@ -39,8 +55,15 @@ class Converter {
   // and at the start of every run.
   const std::string& DestinationFolder();
 
+  // Makes the journal of a run that starts; false, with the reason shown, when it cannot.
+  bool StartJournal();
+
   FileSystem& fs_;
   SettingsStore& settings_;
+  bool writeJournals_ = false;
+  JournalWriter journal_;
+  RunOutcome lastRun_ = RunOutcome::kNone;
+  std::string lastJournal_;
   std::string destination_;
   std::string destinationRoot_;  // the new root that destination_ was found for
   bool destinationKnown_ = false;

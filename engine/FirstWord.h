@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ContentHash.h"
+#include "engine/LineEnds.h"
 #include "platform/FileSystem.h"
 
 namespace korvane {
@@ -24,8 +26,20 @@ class FirstWordRewrite : public ContentRewrite {
   Verdict Examine(std::string_view chunk, bool atEnd) override;
   void Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) override;
 
+  // Once examined: the first word's first bytes as they are in the file (the whole word unless
+  // it is very long), and where the tag goes, in the file's bytes.
+  const std::string& Word() const { return word_; }
+  // What goes into the word: "tv_" + tag + "_".
+  const std::string& Insertion() const { return insertion_; }
+  std::uint64_t InsertAt() const { return insertAt_; }
+  // Once rewritten: what undoing the rewrite needs and what tells the rewritten file unchanged.
+  const LineEnds& OriginalLineEnds() const { return lineEnds_; }
+  std::uint64_t RewrittenSize() const { return rewrittenSize_; }
+  std::uint64_t RewrittenHash() const { return rewrittenHash_.Value(); }
+
  private:
   std::string insertion_;  // "tv_" + tag + "_"
+  std::string word_;
   // Examining: the bytes seen, the characters of the first word so far and where the last two
   // of them start, and whether the last byte was a CR (whose LF then belongs to it).
   std::uint64_t seen_ = 0;
@@ -35,8 +49,11 @@ class FirstWordRewrite : public ContentRewrite {
   bool afterCr_ = false;
   // Where the tag goes: before the first word's last two characters.
   std::uint64_t insertAt_ = 0;
-  // Rewriting: whether the last byte written was a CR.
+  // Rewriting: whether the last byte written was a CR, and what was written.
   bool wroteCr_ = false;
+  LineEnds lineEnds_;
+  std::uint64_t rewrittenSize_ = 0;
+  ContentHash rewrittenHash_;
 };
 
 // The rewritten bytes of a whole text, or nothing when it has no first word to tag.

@@ -22,9 +22,11 @@ inline constexpr ErrorCode kSuccess = 0;
 #ifdef _WIN32
 inline constexpr ErrorCode kOutOfMemory = 8;  // ERROR_NOT_ENOUGH_MEMORY
 inline constexpr ErrorCode kLockHeld = 33;    // ERROR_LOCK_VIOLATION
+inline constexpr ErrorCode kInvalidData = 13;  // ERROR_INVALID_DATA
 #else
 inline constexpr ErrorCode kOutOfMemory = ENOMEM;
 inline constexpr ErrorCode kLockHeld = EWOULDBLOCK;
+inline constexpr ErrorCode kInvalidData = EINVAL;
 #endif
 
 // One entry found by a wildcard search.
@@ -46,6 +48,32 @@ class ContentRewrite {
   // After kRewrite: sees the content in consecutive chunks, offset being where the chunk starts,
   // and appends what each becomes to out. A chunk at offset 0 starts the content over.
   virtual void Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) = 0;
+  // Whether the rewritten file is left read-only (an undo gives a file back its read-only state);
+  // otherwise the read-only state is cleared.
+  virtual bool LeavesReadOnly() const { return false; }
+};
+
+// What a move tells its hook.
+struct MoveFacts {
+  bool rewritten = false;  // the new name holds the rewrite's output, not the content as it was
+  bool readOnly = false;   // the file was read-only under its old name
+};
+
+// Told by a move when its file is complete under the new name (or, for a rename, about to be
+// renamed), just before the old name goes. A failure it returns cancels the move: the file stays
+// under its old name only, and the move fails with that code.
+class MoveHook {
+ public:
+  virtual ~MoveHook() = default;
+  virtual ErrorCode BeforeOldNameGoes(const MoveFacts& facts) = 0;
+};
+
+// A file written only at its end, each part reaching the disk when flushed.
+class AppendFile {
+ public:
+  virtual ~AppendFile() = default;
+  virtual ErrorCode Append(std::string_view bytes) = 0;
+  virtual ErrorCode Flush() = 0;
 };
 
 // How a move with a rewrite ended.
@@ -84,15 +112,26 @@ class FileSystem {
   // it is never taken for an empty one.
   virtual ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) = 0;
 
-  // Moves a file or folder as it is. A move to another volume copies, then deletes.
-  virtual ErrorCode Move(const std::string& from, const std::string& to) = 0;
+  // Moves a file or folder as it is. A move to another volume copies, then deletes. The hook, when
+  // given, is told before the old name goes.
+  virtual ErrorCode Move(const std::string& from, const std::string& to,
+                         MoveHook* hook = nullptr) = 0;
 
   // Moves a file with its content rewritten. The rewritten file keeps its owner where the
-  // program may set it, and its permissions with the read-only state cleared. A file the rewrite
-  // keeps, that is not a regular file or cannot be read, or whose rewritten copy cannot be
-  // written, is moved as it is, and the result says why.
+  // program may set it, and its permissions with the read-only state cleared (or set, as the
+  // rewrite says). A file the rewrite keeps, that is not a regular file or cannot be read, or
+  // whose rewritten copy cannot be written, is moved as it is, and the result says why.
   virtual RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
-                                      ContentRewrite& rewrite) = 0;
+                                      ContentRewrite& rewrite, MoveHook* hook = nullptr) = 0;
+
+  // Shows a regular file's content to a rewrite, from its start, until it answers; changes
+  // nothing. A link is not followed (its error, as for anything that is not a regular file).
+  virtual ErrorCode Inspect(const std::string& path, ContentRewrite& rewrite,
+                            ContentRewrite::Verdict& verdict) = 0;
+
+  // kSuccess when an entry of that exact name is there (a link is not followed), otherwise why
+  // not: the code for a missing entry, a name too long...
+  virtual ErrorCode EntryExists(const std::string& path) = 0;
 
   // Creates one folder level.
   virtual ErrorCode MakeFolder(const std::string& path) = 0;
@@ -108,6 +147,16 @@ class FileSystem {
 
   // The absolute path of an existing entry with every link followed and no "." or "..".
   virtual ErrorCode RealPath(const std::string& path, std::string& real) = 0;
+
+  // The folder where the program keeps what it writes for the user across runs (the journals of
+  // its runs), made when missing.
+  virtual ErrorCode StateFolder(std::string& folder) = 0;
+  // Opens a file for appending: a new one (never an existing one) when create, else an existing
+  // one.
+  virtual ErrorCode OpenAppendFile(const std::string& path, bool create,
+                                   std::unique_ptr<AppendFile>& file) = 0;
+  // The whole content of a small regular file, such as a journal.
+  virtual ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) = 0;
 
   // The system's text for an error code, ending with "\r\n".
   virtual std::string ErrorText(ErrorCode code) = 0;

@@ -91,15 +91,24 @@ ErrorCode WriteCopy(Source& source, const std::string& to, ContentRewrite* rewri
   return copy.Publish();
 }
 
-ErrorCode RemoveSource(const std::string& from, const std::string& to) {
-  if (unlink(from.c_str()) == 0) return kSuccess;
-  const ErrorCode code = errno;
-  if (code == ENOENT) return kSuccess;
+ErrorCode TellHook(MoveHook* hook, const MoveFacts& facts) {
+  return hook == nullptr ? kSuccess : hook->BeforeOldNameGoes(facts);
+}
+
+ErrorCode RemoveSource(const std::string& from, const std::string& to, MoveHook* hook,
+                       const MoveFacts& facts) {
+  ErrorCode code = TellHook(hook, facts);
+  if (code == kSuccess) {
+    if (unlink(from.c_str()) == 0) return kSuccess;
+    code = errno;
+    if (code == ENOENT) return kSuccess;
+  }
   unlink(to.c_str());
   return code;
 }
 
-ErrorCode CompleteIfSame(const std::string& from, const std::string& to, ContentRewrite* rewrite) {
+ErrorCode CompleteIfSame(const std::string& from, const std::string& to, ContentRewrite* rewrite,
+                         MoveHook* hook, const MoveFacts& facts) {
   struct stat fromStatus, toStatus;
   if (lstat(from.c_str(), &fromStatus) != 0) return errno;
   if (lstat(to.c_str(), &toStatus) != 0) return errno == ENOENT ? EEXIST : errno;
@@ -124,6 +133,7 @@ ErrorCode CompleteIfSame(const std::string& from, const std::string& to, Content
     }
   }
   if (!same) return EEXIST;
+  if (ErrorCode code = TellHook(hook, facts)) return code;
   return unlink(from.c_str()) == 0 || errno == ENOENT ? kSuccess : errno;
 }
 

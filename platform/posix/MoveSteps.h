@@ -31,12 +31,19 @@ ErrorCode FlushFolderOf(const std::string& path);
 ErrorCode WriteCopy(Source& source, const std::string& to, ContentRewrite* rewrite,
                     mode_t permissions, bool keepTimes);
 
-// The copy is in place: the source goes. When it cannot, the copy goes too, so that nothing
-// changed; a source someone else removed meanwhile leaves the copy as the only one.
-ErrorCode RemoveSource(const std::string& from, const std::string& to);
+// Tells the hook, when there is one, that the old name is about to go.
+ErrorCode TellHook(MoveHook* hook, const MoveFacts& facts);
+
+// The copy is in place: the hook is told, then the source goes. When either fails, the copy goes
+// too, so that nothing changed; a source someone else removed meanwhile leaves the copy as the
+// only one.
+ErrorCode RemoveSource(const std::string& from, const std::string& to, MoveHook* hook,
+                       const MoveFacts& facts);
 
 // `to` exists. When it holds exactly what the move of `from` gives (a move cut short), it is
-// flushed and the move completes by removing `from`; otherwise EEXIST and nothing changes.
-ErrorCode CompleteIfSame(const std::string& from, const std::string& to, ContentRewrite* rewrite);
+// flushed, the hook is told, and the move completes by removing `from`; otherwise EEXIST and
+// nothing changes.
+ErrorCode CompleteIfSame(const std::string& from, const std::string& to, ContentRewrite* rewrite,
+                         MoveHook* hook, const MoveFacts& facts);
 
 }  // namespace korvane

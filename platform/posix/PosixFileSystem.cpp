@@ -34,6 +34,11 @@ class DescriptorLock : public FolderLock {
 
 }  // namespace
 
+ErrorCode PosixFileSystem::EntryExists(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 ? kSuccess : errno;
+}
+
 ErrorCode PosixFileSystem::MakeFolder(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 ? kSuccess : errno;
 }

@@ -12,13 +12,20 @@ namespace korvane {
 class PosixFileSystem : public FileSystem {
  public:
   ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
-  ErrorCode Move(const std::string& from, const std::string& to) override;
+  ErrorCode Move(const std::string& from, const std::string& to, MoveHook* hook = nullptr) override;
   RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
-                              ContentRewrite& rewrite) override;
+                              ContentRewrite& rewrite, MoveHook* hook = nullptr) override;
+  ErrorCode Inspect(const std::string& path, ContentRewrite& rewrite,
+                    ContentRewrite::Verdict& verdict) override;
+  ErrorCode EntryExists(const std::string& path) override;
   ErrorCode MakeFolder(const std::string& path) override;
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;
   void RemoveTemporaries(const std::string& folder) override;
   ErrorCode RealPath(const std::string& path, std::string& real) override;
+  ErrorCode StateFolder(std::string& folder) override;
+  ErrorCode OpenAppendFile(const std::string& path, bool create,
+                           std::unique_ptr<AppendFile>& file) override;
+  ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override;
   std::string ErrorText(ErrorCode code) override;
 };
 

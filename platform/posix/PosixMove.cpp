@@ -18,7 +18,7 @@ ErrorCode MoveLinkAcrossVolumes(const std::string& from, const std::string& to) 
     unlink(to.c_str());
     return code;
   }
-  return RemoveSource(from, to);
+  return RemoveSource(from, to, nullptr, {});
 }
 
 ErrorCode MoveFileAcrossVolumes(const std::string& from, const std::string& to) {
@@ -31,12 +31,16 @@ ErrorCode MoveFileAcrossVolumes(const std::string& from, const std::string& to) 
   if (ErrorCode code = source.Open(from)) return code == EINVAL ? EXDEV : code;
   if (ErrorCode code = WriteCopy(source, to, nullptr, source.status.st_mode & 07777, true))
     return code;
-  return RemoveSource(from, to);
+  return RemoveSource(from, to, nullptr, {});
 }
 
 }  // namespace
 
-ErrorCode PosixFileSystem::Move(const std::string& from, const std::string& to) {
+ErrorCode PosixFileSystem::Move(const std::string& from, const std::string& to, MoveHook* hook) {
+  // A rename takes the old name away at once: the hook is told first, once for the whole move.
+  // Should the move then fail, the hook was told of a move that did not happen, never the other
+  // way round.
+  if (ErrorCode code = TellHook(hook, {})) return code;
   ErrorCode code = RenameNoReplace(from, to);
   if (code == EXDEV) {
     struct stat source;
@@ -46,7 +50,7 @@ ErrorCode PosixFileSystem::Move(const std::string& from, const std::string& to) 
     code =
         S_ISLNK(source.st_mode) ? MoveLinkAcrossVolumes(from, to) : MoveFileAcrossVolumes(from, to);
   }
-  return code == EEXIST ? CompleteIfSame(from, to, nullptr) : code;
+  return code == EEXIST ? CompleteIfSame(from, to, nullptr, nullptr, {}) : code;
 }
 
 }  // namespace korvane

@@ -30,16 +30,17 @@ ErrorCode FaultInjectingFileSystem::Find(const std::string& pattern,
   return real_.Find(pattern, found);
 }
 
-ErrorCode FaultInjectingFileSystem::Move(const std::string& from, const std::string& to) {
+ErrorCode FaultInjectingFileSystem::Move(const std::string& from, const std::string& to,
+                                         MoveHook* hook) {
   if (ErrorCode code = Count(Op::kMove)) return code;
-  return real_.Move(from, to);
+  return real_.Move(from, to, hook);
 }
 
 RewrittenMove FaultInjectingFileSystem::MoveRewritten(const std::string& from,
                                                       const std::string& to,
-                                                      ContentRewrite& rewrite) {
+                                                      ContentRewrite& rewrite, MoveHook* hook) {
   if (ErrorCode code = Count(Op::kMoveRewritten)) return {code};
-  return real_.MoveRewritten(from, to, rewrite);
+  return real_.MoveRewritten(from, to, rewrite, hook);
 }
 
 ErrorCode FaultInjectingFileSystem::MakeFolder(const std::string& path) {

@@ -28,13 +28,26 @@ class FaultInjectingFileSystem : public FileSystem {
   const std::vector<std::string>& FindPatterns() const { return findPatterns_; }
 
   ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
-  ErrorCode Move(const std::string& from, const std::string& to) override;
+  ErrorCode Move(const std::string& from, const std::string& to, MoveHook* hook = nullptr) override;
   RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
-                              ContentRewrite& rewrite) override;
+                              ContentRewrite& rewrite, MoveHook* hook = nullptr) override;
+  ErrorCode Inspect(const std::string& path, ContentRewrite& rewrite,
+                    ContentRewrite::Verdict& verdict) override {
+    return real_.Inspect(path, rewrite, verdict);
+  }
+  ErrorCode EntryExists(const std::string& path) override { return real_.EntryExists(path); }
   ErrorCode MakeFolder(const std::string& path) override;
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;
   void RemoveTemporaries(const std::string& folder) override { real_.RemoveTemporaries(folder); }
   ErrorCode RealPath(const std::string& path, std::string& real) override;
+  ErrorCode StateFolder(std::string& folder) override { return real_.StateFolder(folder); }
+  ErrorCode OpenAppendFile(const std::string& path, bool create,
+                           std::unique_ptr<AppendFile>& file) override {
+    return real_.OpenAppendFile(path, create, file);
+  }
+  ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override {
+    return real_.ReadSmallFile(path, bytes);
+  }
   std::string ErrorText(ErrorCode code) override { return real_.ErrorText(code); }
 
  private:

@@ -1,0 +1,215 @@
+#include "engine/Journal.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+
+#include "engine/ContentHash.h"
+
+namespace korvane {
+
+namespace {
+constexpr std::string_view kMagic = "korvane-journal";
+constexpr std::string_view kVersion = "1";
+constexpr std::string_view kRewritten = "rewritten";
+constexpr std::string_view kMoved = "moved";
+constexpr std::string_view kUndone = "undone";
+constexpr std::string_view kExtension = ".journal";
+
+// Fields are separated by tabs; a field's own tabs, line ends and percent signs are escaped.
+std::string Escape(std::string_view field) {
+  std::string out;
+  for (const char c : field) {
+    if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
+      char code[4];
+      std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
+      out += code;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+bool Unescape(std::string_view field, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '%') {
+      out.push_back(field[i]);
+      continue;
+    }
+    unsigned value = 0;
+    if (i + 2 >= field.size() ||
+        std::from_chars(field.data() + i + 1, field.data() + i + 3, value, 16).ptr !=
+            field.data() + i + 3)
+      return false;
+    out.push_back(static_cast<char>(value));
+    i += 2;
+  }
+  return true;
+}
+
+std::string Hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value, int base = 10) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// A line: its fields, then the check of everything before it, then LF.
+std::string Line(const std::vector<std::string>& fields) {
+  std::string line;
+  for (const std::string& field : fields) line += Escape(field) + '\t';
+  ContentHash check;
+  check.Add(line);
+  return line + Hex(check.Value()) + '\n';
+}
+
+// The fields of a whole line whose check holds; nothing otherwise.
+bool SplitLine(std::string_view line, std::vector<std::string>& fields) {
+  fields.clear();
+  const std::size_t lastTab = line.rfind('\t');
+  if (lastTab == std::string_view::npos) return false;
+  ContentHash check;
+  check.Add(line.substr(0, lastTab + 1));
+  if (Hex(check.Value()) != line.substr(lastTab + 1)) return false;
+  std::string_view rest = line.substr(0, lastTab);
+  for (;;) {
+    const std::size_t tab = rest.find('\t');
+    std::string field;
+    if (!Unescape(rest.substr(0, tab), field)) return false;
+    fields.push_back(std::move(field));
+    if (tab == std::string_view::npos) return true;
+    rest.remove_prefix(tab + 1);
+  }
+}
+
+bool ParseEntry(const std::vector<std::string>& fields, JournalEntry& entry) {
+  if (fields[0] == kMoved && fields.size() == 3) {
+    entry = {JournalEntry::Kind::kMoved, fields[1], fields[2], {}};
+    return true;
+  }
+  if (fields[0] != kRewritten || fields.size() != 9) return false;
+  entry = {JournalEntry::Kind::kRewritten, fields[1], fields[2], {}};
+  UndoRewrite::Record& record = entry.rewrite;
+  record.readOnly = fields[3] == "1";
+  record.insertion = fields[4];
+  const std::optional<LineEnds> lineEnds = LineEnds::FromText(fields[6]);
+  if (!lineEnds) return false;
+  record.lineEnds = *lineEnds;
+  return ParseNumber(fields[5], record.insertAt) && ParseNumber(fields[7], record.size) &&
+         ParseNumber(fields[8], record.hash, 16);
+}
+
+std::string RunId(std::int64_t time) {
+  const std::time_t seconds = static_cast<std::time_t>(time);
+  char text[32] = "run";
+  if (const std::tm* local = std::localtime(&seconds))
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", local);
+  return text;
+}
+}  // namespace
+
+ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
+                                const JournalHeader& header) {
+  // Two runs in the same second get names of their own, in the order they started.
+  const std::string stem = folder + kSeparator + RunId(header.time) + "-";
+  ErrorCode code = kSuccess;
+  for (int attempt = 1; attempt < 100; ++attempt) {
+    path_ = stem + (attempt < 10 ? "0" : "") + std::to_string(attempt) + std::string(kExtension);
+    code = fs.OpenAppendFile(path_, true, file_);
+    if (code == kSuccess || fs.EntryExists(path_) != kSuccess) break;
+  }
+  if (code != kSuccess) {
+    file_.reset();
+    return code;
+  }
+  if ((code = file_->Append(Line({std::string(kMagic), std::string(kVersion),
+                                  std::to_string(header.time), header.oldRoot, header.newRoot})))) {
+    file_.reset();
+    return code;
+  }
+  return file_->Flush();
+}
+
+ErrorCode JournalWriter::Add(const JournalEntry& entry) {
+  std::string line;
+  if (entry.kind == JournalEntry::Kind::kMoved) {
+    line = Line({std::string(kMoved), entry.oldPath, entry.newPath});
+  } else {
+    const UndoRewrite::Record& record = entry.rewrite;
+    line = Line({std::string(kRewritten), entry.oldPath, entry.newPath, record.readOnly ? "1" : "0",
+                 record.insertion, std::to_string(record.insertAt), record.lineEnds.Text(),
+                 std::to_string(record.size), Hex(record.hash)});
+  }
+  if (ErrorCode code = file_->Append(line)) return code;
+  return file_->Flush();
+}
+
+ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time) {
+  std::unique_ptr<AppendFile> file;
+  if (ErrorCode code = fs.OpenAppendFile(path, false, file)) return code;
+  if (ErrorCode code = file->Append(Line({std::string(kUndone), std::to_string(time)})))
+    return code;
+  return file->Flush();
+}
+
+ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal) {
+  journal = {};
+  journal.path = path;
+  const std::size_t separator = path.rfind(kSeparator);
+  journal.id = path.substr(separator == std::string::npos ? 0 : separator + 1);
+  if (journal.id.ends_with(kExtension)) journal.id.resize(journal.id.size() - kExtension.size());
+
+  std::string bytes;
+  if (ErrorCode code = fs.ReadSmallFile(path, bytes)) return code;
+  std::string_view rest = bytes;
+  std::vector<std::string> fields;
+  bool haveHeader = false;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    // A line without its LF was cut short.
+    if (end == std::string_view::npos || !SplitLine(rest.substr(0, end), fields)) {
+      journal.damaged = true;
+      break;
+    }
+    rest.remove_prefix(end + 1);
+    if (!haveHeader) {
+      if (fields.size() != 5 || fields[0] != kMagic || fields[1] != kVersion ||
+          !ParseNumber(fields[2], journal.header.time))
+        return kInvalidData;
+      journal.header.oldRoot = fields[3];
+      journal.header.newRoot = fields[4];
+      haveHeader = true;
+    } else if (fields[0] == kUndone) {
+      journal.undone = true;
+    } else {
+      JournalEntry entry;
+      if (!ParseEntry(fields, entry)) {
+        journal.damaged = true;
+        break;
+      }
+      journal.entries.push_back(std::move(entry));
+    }
+  }
+  return haveHeader ? kSuccess : kInvalidData;
+}
+
+ErrorCode ListJournals(FileSystem& fs, const std::string& folder, std::vector<std::string>& paths) {
+  std::vector<FoundFile> found;
+  paths.clear();
+  if (ErrorCode code = fs.Find(folder + kSeparator + "*" + std::string(kExtension), found))
+    return code;
+  for (const FoundFile& file : found) paths.push_back(file.path);
+  std::sort(paths.begin(), paths.end());
+  return kSuccess;
+}
+
+}  // namespace korvane

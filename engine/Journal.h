@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/UndoRewrite.h"
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// The journal of a run: one file per run in the user's state folder, one line per ghost, each
+// line reaching the disk before the ghost's old copy is deleted, so that the run can be undone
+// byte for byte even after a crash. Each line carries its own check, so a line cut short by a
+// crash, and everything after it, is told from the whole lines before it.
+
+struct JournalHeader {
+  std::int64_t time = 0;  // seconds since 1970
+  std::string oldRoot;
+  std::string newRoot;
+};
+
+struct JournalEntry {
+  enum class Kind {
+    kRewritten,  // a .grec moved with its first word rewritten
+    kMoved       // a ghost moved as it was
+  };
+  Kind kind = Kind::kMoved;
+  std::string oldPath;
+  std::string newPath;
+  UndoRewrite::Record rewrite;  // for kRewritten
+};
+
+struct Journal {
+  std::string path;
+  std::string id;  // the file's name without its extension: when the run started
+  JournalHeader header;
+  std::vector<JournalEntry> entries;
+  bool undone = false;   // an undo put every ghost back
+  bool damaged = false;  // lines after the last whole one were left out
+};
+
+// Writes the journal of one run.
+class JournalWriter {
+ public:
+  // Creates a new journal in the folder, named after the header's time, and writes the header.
+  ErrorCode Create(FileSystem& fs, const std::string& folder, const JournalHeader& header);
+  // Appends an entry and flushes it to the disk.
+  ErrorCode Add(const JournalEntry& entry);
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::unique_ptr<AppendFile> file_;
+  std::string path_;
+};
+
+// Records in a journal that an undo put every ghost of its run back.
+ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time);
+
+// Reads a journal up to its last whole line. A file without a whole header is no journal
+// (kInvalidData).
+ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal);
+
+// The journals in the state folder, oldest first.
+ErrorCode ListJournals(FileSystem& fs, const std::string& folder, std::vector<std::string>& paths);
+
+}  // namespace korvane

@@ -1,0 +1,63 @@
+#include "engine/UndoRewrite.h"
+
+namespace korvane {
+
+ContentRewrite::Verdict UndoRewrite::Examine(std::string_view chunk, bool atEnd) {
+  hash_.Add(chunk);
+  examined_ += chunk.size();
+  if (!atEnd) return Verdict::kNeedMore;
+  const bool same = examined_ == record_.size && hash_.Value() == record_.hash;
+  return same ? Verdict::kRewrite : Verdict::kKeep;
+}
+
+void UndoRewrite::Take(char c, std::string& out) {
+  if (pendingCr_) {
+    pendingCr_ = false;
+    if (c == '\n') {
+      // The rewrite wrote a CR before every bare LF.
+      if (!record_.lineEnds.Bare(lineEnd_++)) {
+        out.push_back('\r');
+        ++written_;
+      }
+      out.push_back('\n');
+      ++written_;
+      return;
+    }
+    out.push_back('\r');
+    ++written_;
+  }
+  if (skipping_ > 0) {
+    --skipping_;
+    return;
+  }
+  if (!insertionSkipped_ && written_ == record_.insertAt) {
+    insertionSkipped_ = true;
+    skipping_ = record_.insertion.size() - 1;
+    return;
+  }
+  if (c == '\r') {
+    pendingCr_ = true;
+    return;
+  }
+  out.push_back(c);
+  ++written_;
+}
+
+void UndoRewrite::Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) {
+  if (offset == 0) {
+    pendingCr_ = false;
+    lineEnd_ = 0;
+    written_ = 0;
+    insertionSkipped_ = false;
+    skipping_ = 0;
+  }
+  for (const char c : chunk) Take(c, out);
+  // A CR that ends the file has no LF to wait for.
+  if (pendingCr_ && offset + chunk.size() >= record_.size) {
+    pendingCr_ = false;
+    out.push_back('\r');
+    ++written_;
+  }
+}
+
+}  // namespace korvane

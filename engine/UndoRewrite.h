@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ContentHash.h"
+#include "engine/LineEnds.h"
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// Gives a rewritten .grec file back its bytes from before the first-word rewrite: the tag comes
+// out of the first word and the CRs written before bare LFs go. Only a file that is exactly what
+// the rewrite wrote (its length and hash) is rewritten back; any other is kept.
+class UndoRewrite : public ContentRewrite {
+ public:
+  struct Record {
+    std::string insertion;       // what the rewrite put into the first word: "tv_" + tag + "_"
+    std::uint64_t insertAt = 0;  // where, in the original bytes
+    LineEnds lineEnds;           // which line ends were bare LFs
+    bool readOnly = false;       // the file was read-only before
+    std::uint64_t size = 0;      // the rewritten file's length
+    std::uint64_t hash = 0;      // and its hash
+  };
+
+  explicit UndoRewrite(Record record) : record_(std::move(record)) {}
+
+  Verdict Examine(std::string_view chunk, bool atEnd) override;
+  void Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) override;
+  bool LeavesReadOnly() const override { return record_.readOnly; }
+
+ private:
+  void Take(char c, std::string& out);
+
+  Record record_;
+  std::uint64_t examined_ = 0;
+  ContentHash hash_;
+  // Rewriting: a CR whose LF may follow, the line ends and original bytes given so far, and how
+  // much of the insertion is still to skip.
+  bool pendingCr_ = false;
+  std::uint64_t lineEnd_ = 0;
+  std::uint64_t written_ = 0;
+  bool insertionSkipped_ = false;
+  std::size_t skipping_ = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,87 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/MoveSteps.h"
+#include "platform/posix/PosixFileSystem.h"
+
+namespace korvane {
+namespace {
+
+class PosixAppendFile : public AppendFile {
+ public:
+  explicit PosixAppendFile(int fd) : fd_(fd) {}
+
+  ErrorCode Append(std::string_view bytes) override {
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
+    while (size > 0) {
+      const ssize_t written = write(fd_.Get(), data, size);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    }
+    return kSuccess;
+  }
+  ErrorCode Flush() override { return korvane::Flush(fd_.Get()); }
+
+ private:
+  FileDescriptor fd_;
+};
+
+// Makes every missing level of an absolute folder, private to the user.
+ErrorCode MakeFolders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string level = folder.substr(0, slash);
+    if (mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (slash == std::string::npos) return kSuccess;
+  }
+}
+
+}  // namespace
+
+ErrorCode PosixFileSystem::StateFolder(std::string& folder) {
+  // The XDG base directories: a relative XDG_STATE_HOME is to be ignored.
+  const char* state = getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') {
+    folder = state;
+  } else {
+    const char* home = getenv("HOME");
+    if (home == nullptr || home[0] != '/') return ENOENT;
+    folder = std::string(home) + "/.local/state";
+  }
+  folder += "/Korvane";
+  return MakeFolders(folder);
+}
+
+ErrorCode PosixFileSystem::OpenAppendFile(const std::string& path, bool create,
+                                          std::unique_ptr<AppendFile>& file) {
+  const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
+  const int fd = open(path.c_str(), flags, 0600);
+  if (fd < 0) return errno;
+  file = std::make_unique<PosixAppendFile>(fd);
+  // A new file's name must survive a power cut as its content will.
+  return create ? FlushFolderOf(path) : kSuccess;
+}
+
+ErrorCode PosixFileSystem::ReadSmallFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  Source source;
+  if (ErrorCode code = source.Open(path)) return code;
+  return Stream(source.reader, nullptr, [&bytes](std::string_view chunk, bool) {
+    bytes.append(chunk);
+    return kSuccess;
+  });
+}
+
+}  // namespace korvane
