@@ -32,13 +32,16 @@ std::string ReasonOf(FileSystem& fs, const std::exception& failure) {
 }
 }  // namespace
 
-std::int32_t Converter::ConvertPass(const std::string& pattern, Operation operation,
-                                    const std::string& tag) {
+std::int32_t Converter::ConvertPass(const GhostSet& set, const char* extension,
+                                    Operation operation) {
   // Listed in full first, so a ghost moved into a folder this pass searches is not met again.
   // A failure of one ghost or one search, even one that comes as an exception (memory that could
-  // not be had), is reported on its own line and the run goes on.
+  // not be had), is reported on its own line and the run goes on. Until the ghost folder is found,
+  // the pattern is the one written with its name.
+  std::string pattern = state.oldRoot + kSeparator + set.folder + kSeparator + "*" + extension;
   std::vector<FoundFile> matches;
   try {
+    pattern = GhostPattern(fs_, state.oldRoot, set, extension);
     // A folder that cannot be read may still hold ghosts: the old folders must not be declared
     // safe to delete.
     if (const ErrorCode error = fs_.Find(pattern, matches)) {
@@ -52,7 +55,7 @@ std::int32_t Converter::ConvertPass(const std::string& pattern, Operation operat
   std::int32_t count = 0;
   for (const FoundFile& found : matches) {
     try {
-      if ((this->*operation)(found, tag)) ++count;
+      if ((this->*operation)(found, set.tag)) ++count;
     } catch (const std::exception& failure) {
       state.ReportError(found.path, "", ReasonOf(fs_, failure));
     }
@@ -88,21 +91,29 @@ void Converter::OnConvert() {
   // Only the last level is made: the folder checks found system when the pair was accepted. A
   // failed search makes it as if missing, which is harmless when it exists; a folder that cannot
   // be made shows as a failed move of each ghost.
-  const std::string destination = NewGhostFolder(fs_, state.newRoot);
-  std::vector<FoundFile> existing;
-  if (fs_.Find(destination, existing) != kSuccess || existing.empty()) fs_.MakeFolder(destination);
+  std::string destination = state.newRoot + kSeparator + "system" + kSeparator + "ghosts";
   destinationKnown_ = false;
-
-  // One run at a time converts into a folder. A folder that cannot be locked at all (some network
-  // shares) is converted unlocked: each ghost's move is safe on its own.
   std::unique_ptr<FolderLock> lock;
-  if (fs_.LockFolder(destination, lock) == kLockHeld) {
-    state.Warn("Another conversion into " + destination +
-               " is running.\r\nNo ghost was converted. Try again when it is over.");
-    lastRun_ = RunOutcome::kLocked;
-    return;
+  try {
+    destination = NewGhostFolder(fs_, state.newRoot);
+    std::vector<FoundFile> existing;
+    if (fs_.Find(destination, existing) != kSuccess || existing.empty())
+      fs_.MakeFolder(destination);
+
+    // One run at a time converts into a folder. A folder that cannot be locked at all (some
+    // network shares) is converted unlocked: each ghost's move is safe on its own.
+    if (fs_.LockFolder(destination, lock) == kLockHeld) {
+      state.Warn("Another conversion into " + destination +
+                 " is running.\r\nNo ghost was converted. Try again when it is over.");
+      lastRun_ = RunOutcome::kLocked;
+      return;
+    }
+    fs_.RemoveTemporaries(destination);
+  } catch (const std::exception& failure) {
+    // Converted as an unlocked folder is; the error keeps the old folders from being declared
+    // safe to delete.
+    state.ReportError(destination, "", ReasonOf(fs_, failure));
   }
-  fs_.RemoveTemporaries(destination);
   if (!StartJournal()) {
     lastRun_ = RunOutcome::kNoJournal;
     return;
@@ -110,12 +121,10 @@ void Converter::OnConvert() {
 
   // Each pass gives its total line.
   const auto grecPass = [this](const GhostSet& set) {
-    return GrecTotal(set, ConvertPass(GhostPattern(fs_, state.oldRoot, set, ".grec"),
-                                      &Converter::ConvertGrec, set.tag));
+    return GrecTotal(set, ConvertPass(set, ".grec", &Converter::ConvertGrec));
   };
   const auto booPass = [this](const GhostSet& set) {
-    return BooTotal(set, ConvertPass(GhostPattern(fs_, state.oldRoot, set, ".boo_01"),
-                                     &Converter::ConvertBoo, set.tag));
+    return BooTotal(set, ConvertPass(set, ".boo_01", &Converter::ConvertBoo));
   };
 
   const std::string ralGrec = grecPass(kRalSet);

@@ -10,6 +10,8 @@
 
 namespace korvane {
 
+struct GhostSet;
+
 // The conversion engine: the operations of the main window on its converter state.
 class Converter {
  public:
@@ -41,8 +43,9 @@ class Converter {
   bool ConvertBoo(const FoundFile& found, const std::string& tag);
 
   using Operation = bool (Converter::*)(const FoundFile&, const std::string&);
-  // Converts every match of the pattern; returns how many were moved.
-  std::int32_t ConvertPass(const std::string& pattern, Operation operation, const std::string& tag);
+  // Converts every ghost of one kind (".grec" or ".boo_01") in a set's folder; returns how many
+  // were moved.
+  std::int32_t ConvertPass(const GhostSet& set, const char* extension, Operation operation);
   // The Convert command: confirmation, four passes, totals and summary.
   void OnConvert();
 

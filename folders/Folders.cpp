@@ -35,13 +35,14 @@ bool RealPathToBe(FileSystem& fs, const std::string& folder, std::string& real) 
 }
 
 // Whether an old ghost folder and the new ghost folder are one folder, or one holds the other,
-// after following links: converting would then move the new installation's ghosts again.
+// after following links: converting would then move the new installation's ghosts again. An old
+// ghost folder that is not there yet counts too: the run may make it as the new ghost folder.
 bool GhostFoldersOverlap(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot) {
   std::string newFolder;
   if (!RealPathToBe(fs, NewGhostFolder(fs, newRoot), newFolder)) return false;
   for (const char* set : {"ghosts", "ghosts_sib"}) {
     std::string oldFolder;
-    if (fs.RealPath(InstalledFolder(fs, oldRoot, set), oldFolder) != kSuccess) continue;
+    if (!RealPathToBe(fs, InstalledFolder(fs, oldRoot, set), oldFolder)) continue;
     if (Holds(oldFolder, newFolder) || Holds(newFolder, oldFolder)) return true;
   }
   return false;

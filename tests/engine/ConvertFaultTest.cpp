@@ -117,5 +117,49 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
   }
 }
 
+// An exception from any call (memory that could not be had) is one error line; the run goes on
+// and ends with its summary.
+TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
+  std::array<int, kOps.size()> calls{};
+  {
+    PosixFileSystem real;
+    FaultInjectingFileSystem fs(real);
+    Installation at(fs);
+    at.MakeMixedInstallation();
+    at.converter.OnConvert();
+    for (std::size_t i = 0; i < kOps.size(); ++i) calls[i] = fs.Calls(kOps[i].op);
+  }
+
+  for (std::size_t i = 0; i < kOps.size(); ++i) {
+    for (int n = 1; n <= calls[i]; ++n) {
+      SCOPED_TRACE(std::string(kOps[i].name) + " call " + std::to_string(n) + " throws");
+      PosixFileSystem real;
+      FaultInjectingFileSystem fs(real);
+      fs.ThrowNth(kOps[i].op, n);
+      Installation at(fs);
+      const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
+      ASSERT_NO_THROW(at.converter.OnConvert());
+      ExpectEveryGhostOnce(at, ghosts);
+      EXPECT_TRUE(at.state.errorFlag);
+      EXPECT_TRUE(Contains(at.ui.calls.back().text, "There was/were error(s)"));
+      const std::string& console = at.state.Console();
+      const std::string reason = "\" -> " + fs.ErrorText(kOutOfMemory);
+      const std::size_t line = console.find(reason);
+      ASSERT_NE(line, std::string::npos) << console;
+      EXPECT_EQ(console.find(reason, line + 1), std::string::npos) << console;
+      EXPECT_TRUE(Contains(console, "OK ... Waiting for user ..."));
+      // A move that threw names its ghost, which is still where it was.
+      if (kOps[i].op == Op::kMove || kOps[i].op == Op::kMoveRewritten) {
+        const std::size_t start = console.rfind("*Error* : \"", line) + 11;
+        const std::string subject = console.substr(start, line - start);
+        EXPECT_TRUE(std::any_of(ghosts.begin(), ghosts.end(), [&](const Ghost& g) {
+          return g.oldPath == subject;
+        })) << subject;
+        EXPECT_TRUE(stdfs::exists(subject)) << subject;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane::test

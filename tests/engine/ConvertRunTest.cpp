@@ -203,6 +203,28 @@ TEST_F(ConvertRunTest, ReportsAGhostFolderThatCannotBeRead) {
   EXPECT_EQ(ReadBytes(at.Old("ghosts_sib", "ef.boo_01")), "ef");
 }
 
+// A run killed on a file system without anonymous files leaves its copy under a temporary name;
+// only names made that way are removed, whatever the case of the destination folder's name.
+TEST_F(ConvertRunTest, RemovesTheTemporaryFilesAKilledRunLeft) {
+  stdfs::remove(at.dir / "new/system");
+  const std::string destination = at.state.newRoot + "/SYSTEM/Ghosts/";
+  const std::vector<std::string> kept = {".korvane-a1B2c3D4e5F6.TMP", ".korvane-a1B2c3D4e5F.tmp",
+                                         ".korvane-a1B2c3D4e5F6.tmp.grec",
+                                         "korvane-a1B2c3D4e5F6.tmp", "my.korvane-a1B2c3D4e5F6.tmp"};
+  for (const std::string& name : kept) WriteBytes(destination + name, "user file");
+  WriteBytes(destination + ".korvane-a1B2c3D4e5F6.tmp", "bigmaptv_ral_01 2 17\r\n");
+  WriteBytes(destination + ".korvane-000000000000.tmp", "");
+  WriteBytes(at.Old("ghosts", "ab.grec"), "ab 1\r\n");
+  at.converter.OnConvert();
+
+  std::vector<std::string> expected = kept;
+  expected.push_back("ab_tv_ral.grec");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListNames(destination), expected);
+  for (const std::string& name : kept) EXPECT_EQ(ReadBytes(destination + name), "user file");
+  EXPECT_FALSE(at.state.errorFlag);
+}
+
 // Ghosts moved into a folder the same run searches are converted once.
 struct SharedRootCase {
   const char* what;

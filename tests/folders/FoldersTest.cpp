@@ -16,11 +16,12 @@ namespace stdfs = std::filesystem;
 
 struct CheckCase {
   const char* what;
-  std::vector<std::string>
-      entries;          // relative to a temporary folder; a trailing '/' makes a folder
+  // Relative to a temporary folder; a trailing '/' makes a folder, "name -> target" a symbolic
+  // link to target as written.
+  std::vector<std::string> entries;
   const char* oldRoot;  // relative to the temporary folder
   const char* newRoot;
-  enum { kPasses, kWarnsOld, kWarnsNew } result;
+  enum { kPasses, kWarnsOld, kWarnsNew, kOverlaps } result;
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.what; }
@@ -31,7 +32,9 @@ TEST_P(CheckFoldersTest, ShowsOneWarningForTheFirstRootThatFails) {
   const CheckCase& c = GetParam();
   TempDir dir;
   for (const std::string& entry : c.entries) {
-    if (entry.back() == '/')
+    if (const std::size_t arrow = entry.find(" -> "); arrow != std::string::npos)
+      stdfs::create_symlink(entry.substr(arrow + 4), dir / entry.substr(0, arrow));
+    else if (entry.back() == '/')
       stdfs::create_directories(dir / entry);
     else
       WriteBytes(dir / entry, "");
@@ -46,6 +49,10 @@ TEST_P(CheckFoldersTest, ShowsOneWarningForTheFirstRootThatFails) {
     warnings.push_back(Warn("Can't find valid Torvel 1.8 Mod at " + oldRoot));
   if (c.result == CheckCase::kWarnsNew)
     warnings.push_back(Warn("Can't find valid Torvel 1.9 Mod at " + newRoot));
+  if (c.result == CheckCase::kOverlaps)
+    warnings.push_back(Warn("Can't convert Torvel 1.8 Mod at " + oldRoot +
+                            " into Torvel 1.9 Mod at " + newRoot +
+                            " : their ghost folders overlap"));
   EXPECT_EQ(ui.calls, warnings);
 }
 
@@ -94,7 +101,62 @@ INSTANTIATE_TEST_SUITE_P(
                   {"old/ghosts/", "old/system/", "new/"},
                   "old",
                   "new",
-                  CheckCase::kWarnsNew}));
+                  CheckCase::kWarnsNew},
+        CheckCase{"capitalised ghosts_sib and ghost folder",
+                  {"old/GHOSTS_SIB/", "new/SYSTEM/Ghosts/"},
+                  "old",
+                  "new",
+                  CheckCase::kPasses},
+        // Ghosts converted into a folder the old installation also searches would be converted
+        // again by the next run.
+        CheckCase{"old root is the new system folder",
+                  {"new/system/ghosts/"},
+                  "new/system",
+                  "new",
+                  CheckCase::kOverlaps},
+        CheckCase{"old root is the new system folder, ghost folder capitalised",
+                  {"new/system/Ghosts/"},
+                  "new/system",
+                  "new",
+                  CheckCase::kOverlaps},
+        CheckCase{"new root inside an old ghost folder",
+                  {"old/ghosts_sib/new/system/"},
+                  "old",
+                  "old/ghosts_sib/new",
+                  CheckCase::kOverlaps},
+        CheckCase{"old ghost folder linked to the new one",
+                  {"old/", "new/system/ghosts/", "old/ghosts -> ../new/system/ghosts"},
+                  "old",
+                  "new",
+                  CheckCase::kOverlaps},
+        CheckCase{"new system linked into an old ghost folder",
+                  {"old/ghosts/", "new/", "new/system -> ../old/ghosts"},
+                  "old",
+                  "new",
+                  CheckCase::kOverlaps},
+        // The ghost folder the run makes would be the old ghosts folder: a second run would
+        // convert the converted ghosts again.
+        CheckCase{"old root is the new system folder, no ghost folder yet",
+                  {"new/system/ghosts_sib/"},
+                  "new/system",
+                  "new",
+                  CheckCase::kOverlaps},
+        // The exact name is the installation's folder; another case of it is not looked at.
+        CheckCase{"exact old folder apart, capitalised one linked to the new ghost folder",
+                  {"old/ghosts/", "new/system/ghosts/", "old/Ghosts -> ../new/system/ghosts"},
+                  "old",
+                  "new",
+                  CheckCase::kPasses},
+        CheckCase{"exact old folder linked to the new ghost folder, capitalised one apart",
+                  {"old/Ghosts/", "new/system/ghosts/", "old/ghosts -> ../new/system/ghosts"},
+                  "old",
+                  "new",
+                  CheckCase::kOverlaps},
+        CheckCase{"exact new system apart, capitalised one linked into an old ghost folder",
+                  {"old/ghosts/", "new/system/", "new/SYSTEM -> ../old/ghosts"},
+                  "old",
+                  "new",
+                  CheckCase::kPasses}));
 
 TEST(FolderStorageTest, LoadsWhatWasSaved) {
   MapSettingsStore store;

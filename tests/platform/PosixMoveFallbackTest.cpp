@@ -1,47 +1,26 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <stddef.h>
 #include <stdio.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <iterator>
 #include <string>
 
 #include "platform/posix/PosixFileSystem.h"
+#include "tests/platform/SystemCallFilter.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ImitateFileSystemWithout;
 using test::TempDir;
 using test::WriteBytes;
 
 #ifdef SYS_renameat2
-
-// From here on, renameat2 with flags fails with EINVAL in this process, as it does on a kernel or
-// file system that cannot refuse a replacement by itself. True when the filter is in place.
-bool RefuseRenameFlags() {
-  constexpr unsigned kFlagsLowWord = offsetof(seccomp_data, args) + 4 * sizeof(__u64) +
-                                     (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 0 : 4);
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsLowWord),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
 
 // Runs in a child process: reports the first unexpected outcome and exits with 1, or exits with 0.
 void MoveWithoutRenameFlags(const TempDir& dir) {
@@ -49,7 +28,8 @@ void MoveWithoutRenameFlags(const TempDir& dir) {
     fprintf(stderr, "%s\n", what);
     _exit(1);
   };
-  if (!RefuseRenameFlags()) fail("cannot install the system-call filter");
+  if (!ImitateFileSystemWithout({.renameFlags = true}))
+    fail("cannot install the system-call filter");
   if (renameat2(AT_FDCWD, "x", AT_FDCWD, "y", RENAME_NOREPLACE) == 0 || errno != EINVAL)
     fail("the filter lets renameat2 through");
 

@@ -5,7 +5,6 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include "engine/FirstWord.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "tests/platform/UpperCase.h"
 #include "tests/support/ScopedTmpfs.h"
 #include "tests/support/TempDir.h"
 
@@ -26,27 +26,11 @@ using test::ListNames;
 using test::ReadBytes;
 using test::ScopedTmpfs;
 using test::TempDir;
+using test::UpperCase;
 using test::WriteBytes;
 
 #define SKIP_UNLESS_MOUNTED(volume) \
   if (!(volume).Mounted()) GTEST_SKIP() << (volume).WhyNot()
-
-// Upper-cases a content, unless it starts with "keep".
-class UpperCase : public ContentRewrite {
- public:
-  Verdict Examine(std::string_view chunk, bool atEnd) override {
-    seen_.append(chunk.substr(0, 4));
-    if (seen_.size() < 4 && !atEnd) return Verdict::kNeedMore;
-    return seen_.starts_with("keep") ? Verdict::kKeep : Verdict::kRewrite;
-  }
-  void Rewrite(std::uint64_t, std::string_view chunk, std::string& out) override {
-    for (char c : chunk)
-      out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  }
-
- private:
-  std::string seen_;
-};
 
 struct stat Status(const std::string& path) {
   struct stat status {};

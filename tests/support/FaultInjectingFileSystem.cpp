@@ -1,9 +1,15 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 
+#include <new>
+
 namespace korvane::test {
 
 void FaultInjectingFileSystem::FailNth(Op op, int n, ErrorCode code) {
-  faults_.push_back({op, n, code});
+  faults_.push_back({op, n, code, false});
+}
+
+void FaultInjectingFileSystem::ThrowNth(Op op, int n) {
+  faults_.push_back({op, n, kSuccess, true});
 }
 
 void FaultInjectingFileSystem::FailFindOf(const std::string& pattern, ErrorCode code) {
@@ -13,7 +19,10 @@ void FaultInjectingFileSystem::FailFindOf(const std::string& pattern, ErrorCode 
 ErrorCode FaultInjectingFileSystem::Count(Op op) {
   int call = ++calls_[Index(op)];
   for (const Fault& fault : faults_)
-    if (fault.op == op && fault.n == call) return fault.code;
+    if (fault.op == op && fault.n == call) {
+      if (fault.throws) throw std::bad_alloc();
+      return fault.code;
+    }
   return kSuccess;
 }
 

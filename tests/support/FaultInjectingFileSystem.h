@@ -20,6 +20,8 @@ class FaultInjectingFileSystem : public FileSystem {
   // The n-th call (1-based, counted since construction) of op fails with code; a failing Find
   // also gives an empty list.
   void FailNth(Op op, int n, ErrorCode code);
+  // The n-th call of op throws std::bad_alloc, as an allocation that fails inside it would.
+  void ThrowNth(Op op, int n);
   // Every Find for exactly this pattern fails with code.
   void FailFindOf(const std::string& pattern, ErrorCode code);
   // How many calls of op were made, failed ones included.
@@ -55,9 +57,10 @@ class FaultInjectingFileSystem : public FileSystem {
     Op op;
     int n;
     ErrorCode code;
+    bool throws;
   };
   static constexpr std::size_t Index(Op op) { return static_cast<std::size_t>(op); }
-  // Counts the call; the code it must fail with, or kSuccess to pass it on.
+  // Counts the call; the code it must fail with, or kSuccess to pass it on. Throws when told to.
   ErrorCode Count(Op op);
 
   FileSystem& real_;

@@ -62,6 +62,25 @@ TEST_F(SetPathsTest, AcceptedPairBecomesTheRootsWithANewCensusBlock) {
   EXPECT_EQ(ui_.events[ui_.events.size() - 2], "publish:earlier log\r\n" + block);
 }
 
+TEST_F(SetPathsTest, OverlappingGhostFoldersAreRefusedAndNothingIsStored) {
+  // The old root is the new installation's system folder: its ghosts folder is the destination.
+  WriteBytes(temp_ / "new/system/ghosts/a_tv_ral.grec", "atv_ral_ b");
+  ScriptedFolderDialog dialog({ScriptedFolderDialog::Accept(temp_ / "new/system", temp_ / "new"),
+                               ScriptedFolderDialog::Cancel()});
+  OnSetPaths(converter_, fs_, ui_, dialog);
+
+  EXPECT_EQ(dialog.shown.size(), 2u);
+  EXPECT_EQ(ui_.events,
+            (std::vector<std::string>{"warn:Can't convert Torvel 1.8 Mod at " +
+                                          (temp_ / "new/system") + " into Torvel 1.9 Mod at " +
+                                          (temp_ / "new") + " : their ghost folders overlap",
+                                      "scroll"}));
+  EXPECT_EQ(converter_.state.oldRoot, temp_ / "old");
+  EXPECT_EQ(converter_.state.newRoot, temp_ / "new");
+  EXPECT_EQ(converter_.state.Console(), "earlier log\r\n");
+  EXPECT_TRUE(settings_.writes.empty());
+}
+
 TEST_F(SetPathsTest, AcceptingTheCurrentPairUnchangedRunsTheCensusAgain) {
   ScriptedFolderDialog dialog({ScriptedFolderDialog::AcceptAsShown()});
   OnSetPaths(converter_, fs_, ui_, dialog);

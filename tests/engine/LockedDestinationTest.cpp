@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/engine/Installation.h"
+
+namespace korvane::test {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// Another process holding a folder's lock, as a run converting into it does, until released.
+class OtherHolder {
+ public:
+  explicit OtherHolder(const std::string& folder) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(release_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[0]);
+      close(release_[1]);
+      PosixFileSystem fs;
+      std::unique_ptr<FolderLock> lock;
+      const char locked = fs.LockFolder(folder, lock) == kSuccess ? 'y' : 'n';
+      if (write(ready[1], &locked, 1) != 1) _exit(1);
+      char end;
+      while (read(release_[0], &end, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char locked = 'n';
+    holds_ = child_ > 0 && read(ready[0], &locked, 1) == 1 && locked == 'y';
+    close(ready[0]);
+  }
+  ~OtherHolder() { Release(); }
+
+  bool Holds() const { return holds_; }
+  void Release() {
+    if (child_ <= 0) return;
+    close(release_[1]);
+    waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
+
+ private:
+  int release_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool holds_ = false;
+};
+
+TEST(LockedDestinationTest, ASecondRunConvertsNothingUntilTheFirstEnds) {
+  PosixFileSystem fs;
+  Installation at(fs);
+  const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
+  const std::string destination = at.state.newRoot + "/system/ghosts";
+  // A copy the other run is writing under its temporary name.
+  const std::string temporary = at.New(".korvane-a1B2c3D4e5F6.tmp");
+  WriteBytes(temporary, "bigmaptv_ral_01 2 17\r\n");
+  const std::vector<std::string> before = at.AllFiles();
+
+  OtherHolder other(destination);
+  ASSERT_TRUE(other.Holds());
+  at.converter.OnConvert();
+  EXPECT_EQ(at.ui.calls,
+            (std::vector<UiCall>{
+                Confirm("Are you sure you want to convert ghosts ?\r\n\r\nYou should back up your "
+                        "old ghosts before."),
+                Warn("Another conversion into " + destination +
+                     " is running.\r\nNo ghost was converted. Try again when it is over.")}));
+  EXPECT_EQ(at.state.Console(), "");
+  EXPECT_FALSE(at.state.errorFlag);
+  EXPECT_EQ(at.AllFiles(), before);
+  for (const Ghost& ghost : ghosts) EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
+
+  other.Release();
+  at.ui.calls.clear();
+  at.converter.OnConvert();
+  EXPECT_FALSE(at.state.errorFlag);
+  EXPECT_EQ(at.ui.calls.back().kind, UiCall::Kind::kInform);
+  for (const Ghost& ghost : ghosts) {
+    EXPECT_FALSE(stdfs::exists(ghost.oldPath)) << ghost.oldPath;
+    EXPECT_EQ(ReadBytes(ghost.newPath), ghost.converted);
+  }
+  // Left by a run that has ended: the next one removes it.
+  EXPECT_FALSE(stdfs::exists(temporary));
+}
+
+}  // namespace
+}  // namespace korvane::test

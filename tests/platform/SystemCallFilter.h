@@ -1,0 +1,17 @@
+#pragma once
+
+namespace korvane::test {
+
+// What a file system may lack. Where it does, the system calls answer as they do there.
+struct MissingFeatures {
+  bool renameFlags = false;     // renameat2 with flags: EINVAL
+  bool hardLinks = false;       // link and linkat: EPERM
+  bool anonymousFiles = false;  // open and openat with O_TMPFILE: EOPNOTSUPP
+};
+
+// From here on, this process's system calls answer as on a file system without these features,
+// whatever file system they reach. A seccomp filter cannot be removed: call it in a child process.
+// True when the filter is in place.
+bool ImitateFileSystemWithout(const MissingFeatures& missing);
+
+}  // namespace korvane::test
