@@ -15,6 +15,7 @@ constexpr OptionName kOptionNames[] = {
     {"--from", kFromOption, true},          {"--to", kToOption, true},
     {"--yes", kYesOption, false},           {"--quiet", kQuietOption, false},
     {"--remember", kRememberOption, false}, {"--json", kJsonOption, false},
+    {"--dry-run", kDryRunOption, false},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -48,6 +49,12 @@ void Set(Options& options, OptionBit bit, std::string value) {
       break;
     case kJsonOption:
       options.json = true;
+      break;
+    case kDryRunOption:
+      options.dryRun = true;
+      break;
+    case kRunArgument:
+      options.run = std::move(value);
       break;
   }
 }
@@ -94,6 +101,10 @@ bool ParseArguments(std::span<const std::string> arguments, Invocation& invocati
       continue;
     }
     if (invocation.command != nullptr) {
+      if ((invocation.command->options & kRunArgument) != 0 && !invocation.options.run) {
+        invocation.options.run = argument;
+        continue;
+      }
       error = "unexpected argument '" + argument + "'";
       return false;
     }

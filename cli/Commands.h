@@ -16,6 +16,8 @@ struct Command {
 
 int RunCheck(const Options& options);
 int RunConvert(const Options& options);
+int RunUndo(const Options& options);
+int RunHistory(const Options& options);
 
 // Every subcommand, in the order the help lists them.
 std::span<const Command> AllCommands();

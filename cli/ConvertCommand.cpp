@@ -7,12 +7,14 @@
 #include "cli/ExitStatus.h"
 #include "cli/FolderChoice.h"
 #include "cli/JsonText.h"
+#include "cli/PlanReport.h"
 #include "cli/ProgressLine.h"
 #include "cli/RememberingSettingsStore.h"
 #include "cli/RunTally.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalUserInterface.h"
 #include "engine/Converter.h"
+#include "engine/DryRun.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "ui/qtcore/QtSettingsStore.h"
 
@@ -32,9 +34,26 @@ void PrintJsonEnd(const RunTally& tally, bool errors, const std::string& summary
 }
 }  // namespace
 
+// What a run would do, found without changing anything.
+int RunDryConversion(const Options& options) {
+  QtSettingsStore stored;
+  RememberingSettingsStore settings(stored, options.remember);
+  const FolderPair pair = ChooseFolders(settings, options);
+  PosixFileSystem fs;
+  TextLines text;
+  TerminalUserInterface ui(text, TerminalUserInterface::Confirmation::kAsk);
+  if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
+  SaveFolders(settings, pair.oldRoot, pair.newRoot);
+  const ConversionPlan plan = PlanConversion(fs, pair.oldRoot, pair.newRoot);
+  PrintPlan(plan, options.json);
+  if (plan.locked) return kLocked;
+  return plan.errors ? kRunErrors : kSuccess;
+}
+
 // The window's Convert without the window: the folder check, the engine's question, the run with
 // its console, then the summary.
 int RunConvert(const Options& options) {
+  if (options.dryRun) return RunDryConversion(options);
   // Asked before anything else, so that a script that forgot --yes changes nothing.
   if (!options.yes && !IsTerminal(stdin)) {
     std::fputs(
@@ -64,8 +83,11 @@ int RunConvert(const Options& options) {
   Converter converter(ui, fs, settings);
   converter.state.oldRoot = pair.oldRoot;
   converter.state.newRoot = pair.newRoot;
+  converter.WriteJournals(true);
   converter.OnConvert();
   ui.Finish();
+  if (converter.LastRun() == Converter::RunOutcome::kLocked) return kLocked;
+  if (converter.LastRun() == Converter::RunOutcome::kNoJournal) return kRunErrors;
   if (ui.Declined()) {
     std::fputs("korvane-cli: not converted; nothing was changed\n", stderr);
     return kRunErrors;

@@ -21,6 +21,8 @@ std::string HelpText() {
   }
   text +=
       "\n"
+      "Usage of undo: korvane-cli undo [RUN] [--dry-run] [--yes] [--json]\n"
+      "\n"
       "Options:\n"
       "  --from OLD    the old installation (holds ghosts and ghosts_sib)\n"
       "  --to NEW      the new installation (holds system)\n"
@@ -29,11 +31,13 @@ std::string HelpText() {
       "  --yes         convert without asking (needed without a terminal)\n"
       "  --quiet       no progress line\n"
       "  --json        one JSON object per line instead of the console text\n"
+      "  --dry-run     show every change and every problem; change nothing\n"
       "  --help        show this help and exit\n"
       "  --version     show the version and exit\n"
       "\n"
-      "Exit status: 0 done, 1 the run reported errors or was declined, 2 usage error,\n"
-      "3 the folder check failed.\n";
+      "Exit status: 0 done, 1 the run reported errors, a dry run found problems or the\n"
+      "run was declined, 2 usage error, 3 the folder check failed, 4 another run holds\n"
+      "the new installation's ghost folder.\n";
   return text;
 }
 

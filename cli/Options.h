@@ -13,6 +13,8 @@ struct Options {
   bool quiet = false;               // no progress line
   bool remember = false;            // store the pair, as the window does
   bool json = false;                // JSON lines instead of the console text
+  bool dryRun = false;              // show what would be done, change nothing
+  std::optional<std::string> run;   // the run to undo, by its name in the history
 };
 
 // One bit per option, so each command can say which ones it takes.
@@ -23,6 +25,8 @@ enum OptionBit : unsigned {
   kQuietOption = 1u << 3,
   kRememberOption = 1u << 4,
   kJsonOption = 1u << 5,
+  kDryRunOption = 1u << 6,
+  kRunArgument = 1u << 7,  // not an option: the command takes a run's name after it
 };
 
 }  // namespace korvane::cli

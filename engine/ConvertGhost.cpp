@@ -37,7 +37,8 @@ bool Converter::ConvertGrec(const FoundFile& found, const std::string& tag) {
 
 bool Converter::ConvertBoo(const FoundFile& found, const std::string& tag) {
   const std::string destination = DestinationFolder() + InsertTag(found.title, tag) + ".boo_01";
-  JournalHook hook(journal_, found.path, destination, nullptr);
+  const std::string journalTo = JournalPath(destination);
+  JournalHook hook(journal_, found.path, journalTo, nullptr);
   if (const ErrorCode error = fs_.Move(found.path, destination, &hook)) {
     state.ReportError(found.path, "", fs_.ErrorText(error));
     return false;

@@ -8,21 +8,12 @@
 
 #include "engine/Converter.h"
 #include "engine/GhostSets.h"
+#include "engine/RunTexts.h"
 #include "folders/InstallationLayout.h"
 
 namespace korvane {
 
 namespace {
-std::string GrecTotal(const GhostSet& set, std::int32_t count) {
-  return std::string("Number of ") + set.runName +
-         " .Grec Renamed, Edited and Moved : " + std::to_string(count) + "\t\r\n\r\n";
-}
-
-std::string BooTotal(const GhostSet& set, std::int32_t count) {
-  return std::string("Number of ") + set.runName +
-         " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
-}
-
 // The reason an exception gives, as a line of the console.
 std::string ReasonOf(FileSystem& fs, const std::exception& failure) {
   if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ||
@@ -75,7 +66,17 @@ bool Converter::StartJournal() {
     return false;
   }
   lastJournal_ = journal_.Path();
+  std::string destination = DestinationFolder();
+  destination.pop_back();
+  journalDestination_.clear();
+  if (fs_.RealPath(destination, journalDestination_) == kSuccess) journalDestination_ += kSeparator;
   return true;
+}
+
+std::string Converter::JournalPath(const std::string& to) {
+  const std::string& folder = DestinationFolder();
+  if (journalDestination_.empty() || !to.starts_with(folder)) return to;
+  return journalDestination_ + to.substr(folder.size());
 }
 
 void Converter::OnConvert() {
@@ -128,7 +129,6 @@ void Converter::OnConvert() {
   };
 
   const std::string ralGrec = grecPass(kRalSet);
-  std::string summary = ralGrec;
   state.Append(ralGrec);
   state.Publish();
   state.ScrollToEnd();
@@ -139,7 +139,6 @@ void Converter::OnConvert() {
   state.Append("\r\n\r\n");
 
   const std::string sibGrec = grecPass(kSibSet);
-  summary += sibGrec + "\r\n\r\n";
   state.Append(sibGrec);
   state.Publish();
   state.ScrollToEnd();
@@ -149,16 +148,10 @@ void Converter::OnConvert() {
   state.Publish();
   state.ScrollToEnd();
 
-  if (state.errorFlag)
-    summary += "There was/were error(s). Check console for informations.\t";
-  else
-    summary +=
-        "It is now safe to delete your ghosts and ghosts_sib folders\t\r\n"
-        "under the torvel folder.\r\n"
-        "(Make sure they are empty).";
   journal_ = {};
+  journalDestination_.clear();
   lastRun_ = RunOutcome::kDone;
-  state.Inform(summary);
+  state.Inform(Summary(ralGrec, sibGrec, state.errorFlag));
 }
 
 }  // namespace korvane

@@ -60,11 +60,14 @@ class Converter {
 
   // Makes the journal of a run that starts; false, with the reason shown, when it cannot.
   bool StartJournal();
+  // A ghost's new path as its journal keeps it: absolute, so that an undo from anywhere finds it.
+  std::string JournalPath(const std::string& to);
 
   FileSystem& fs_;
   SettingsStore& settings_;
   bool writeJournals_ = false;
   JournalWriter journal_;
+  std::string journalDestination_;  // the destination folder's real path, for the journal
   RunOutcome lastRun_ = RunOutcome::kNone;
   std::string lastJournal_;
   std::string destination_;

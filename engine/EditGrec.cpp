@@ -7,7 +7,8 @@ namespace korvane {
 RewrittenMove Converter::EditGrec(const std::string& from, const std::string& to,
                                   const std::string& tag) {
   FirstWordRewrite rewrite(tag);
-  JournalHook hook(journal_, from, to, &rewrite);
+  const std::string journalTo = JournalPath(to);
+  JournalHook hook(journal_, from, journalTo, &rewrite);
   return fs_.MoveRewritten(from, to, rewrite, &hook);
 }
 

@@ -20,13 +20,15 @@ inline constexpr char kSeparator = '/';
 using ErrorCode = int;
 inline constexpr ErrorCode kSuccess = 0;
 #ifdef _WIN32
-inline constexpr ErrorCode kOutOfMemory = 8;  // ERROR_NOT_ENOUGH_MEMORY
-inline constexpr ErrorCode kLockHeld = 33;    // ERROR_LOCK_VIOLATION
-inline constexpr ErrorCode kInvalidData = 13;  // ERROR_INVALID_DATA
+inline constexpr ErrorCode kOutOfMemory = 8;    // ERROR_NOT_ENOUGH_MEMORY
+inline constexpr ErrorCode kLockHeld = 33;      // ERROR_LOCK_VIOLATION
+inline constexpr ErrorCode kInvalidData = 13;   // ERROR_INVALID_DATA
+inline constexpr ErrorCode kNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
 #else
 inline constexpr ErrorCode kOutOfMemory = ENOMEM;
 inline constexpr ErrorCode kLockHeld = EWOULDBLOCK;
 inline constexpr ErrorCode kInvalidData = EINVAL;
+inline constexpr ErrorCode kNameTooLong = ENAMETOOLONG;
 #endif
 
 // One entry found by a wildcard search.

@@ -21,6 +21,8 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
       pacer_(*this) {
   converter_.state.oldRoot = roots.oldRoot;
   converter_.state.newRoot = roots.newRoot;
+  // Every run can be undone from its journal with the command-line program.
+  converter_.WriteJournals(true);
   setWindowTitle(QString::fromLatin1(kApplicationName));
   const DialogTemplate layout(*this, 415, 178);
 

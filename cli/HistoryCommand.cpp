@@ -1,0 +1,44 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonText.h"
+#include "cli/RunHistory.h"
+#include "platform/posix/PosixFileSystem.h"
+
+namespace korvane::cli {
+
+// Every run that wrote a journal, oldest first: its name (for undo), when, the two folders, how
+// many ghosts it moved, whether it was undone.
+int RunHistory(const Options& options) {
+  PosixFileSystem fs;
+  std::vector<Journal> runs;
+  if (const ErrorCode code = ReadHistory(fs, runs)) {
+    std::fputs(("korvane-cli: cannot read the runs: " + fs.ErrorText(code)).c_str(), stderr);
+    return kRunErrors;
+  }
+  for (const Journal& run : runs) {
+    const std::string ghosts = std::to_string(run.entries.size());
+    if (options.json) {
+      std::fputs(("{\"type\":\"run\",\"name\":" + JsonString(run.id) +
+                  ",\"time\":" + JsonString(RunTime(run.header.time)) + ",\"from\":" +
+                  JsonString(run.header.oldRoot) + ",\"to\":" + JsonString(run.header.newRoot) +
+                  ",\"ghosts\":" + ghosts + ",\"undone\":" + (run.undone ? "true" : "false") +
+                  ",\"damaged\":" + (run.damaged ? "true" : "false") + "}\n")
+                     .c_str(),
+                 stdout);
+    } else {
+      std::fputs((run.id + "  " + RunTime(run.header.time) + "  " + run.header.oldRoot + " -> " +
+                  run.header.newRoot + "  " + ghosts + " ghosts" + (run.undone ? "  undone" : "") +
+                  (run.damaged ? "  (journal cut short)" : "") + "\n")
+                     .c_str(),
+                 stdout);
+    }
+  }
+  if (runs.empty() && !options.json) std::fputs("No run yet.\n", stdout);
+  return kSuccess;
+}
+
+}  // namespace korvane::cli

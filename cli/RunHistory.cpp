@@ -1,0 +1,34 @@
+#include "cli/RunHistory.h"
+
+#include <ctime>
+
+namespace korvane::cli {
+
+ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs) {
+  runs.clear();
+  std::string folder;
+  std::vector<std::string> paths;
+  if (ErrorCode code = fs.StateFolder(folder)) return code;
+  if (ErrorCode code = ListJournals(fs, folder, paths)) return code;
+  for (const std::string& path : paths) {
+    Journal journal;
+    if (ReadJournal(fs, path, journal) == kSuccess) runs.push_back(std::move(journal));
+  }
+  return kSuccess;
+}
+
+const Journal* FindRun(const std::vector<Journal>& runs, const std::optional<std::string>& name) {
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+    if (name ? run->id == *name : !run->undone) return &*run;
+  return nullptr;
+}
+
+std::string RunTime(std::int64_t time) {
+  const std::time_t seconds = static_cast<std::time_t>(time);
+  char text[32] = "";
+  if (const std::tm* local = std::localtime(&seconds))
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+  return text;
+}
+
+}  // namespace korvane::cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Journal.h"
+#include "platform/FileSystem.h"
+
+namespace korvane::cli {
+
+// The journals of the runs in the user's state folder, oldest first; files that are no journal
+// are left out. Returns the error when the folder cannot be had or read.
+ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs);
+
+// The run of that name, or without a name the last run not yet undone; nothing when none.
+const Journal* FindRun(const std::vector<Journal>& runs, const std::optional<std::string>& name);
+
+// The local time of a run, as "2026-12-16 04:15:00".
+std::string RunTime(std::int64_t time);
+
+}  // namespace korvane::cli

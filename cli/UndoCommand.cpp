@@ -1,0 +1,118 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonText.h"
+#include "cli/RunHistory.h"
+#include "cli/Terminal.h"
+#include "engine/Undo.h"
+#include "platform/posix/PosixFileSystem.h"
+
+namespace korvane::cli {
+
+namespace {
+using Outcome = UndoneGhost::Outcome;
+
+const char* OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kRestored:
+      return "restored";
+    case Outcome::kAlreadyBack:
+      return "already back";
+    case Outcome::kOldNameTaken:
+      return "old name taken";
+    case Outcome::kChanged:
+      return "changed since the run";
+    case Outcome::kRemoved:
+      return "removed since the run";
+    case Outcome::kFailed:
+      return "failed";
+  }
+  return "";
+}
+
+void PrintGhost(FileSystem& fs, const UndoneGhost& ghost, bool dryRun, bool json) {
+  std::string reason = ghost.error == kSuccess ? std::string() : fs.ErrorText(ghost.error);
+  if (!reason.empty()) reason.resize(reason.size() - 2);
+  if (json) {
+    std::fputs(("{\"type\":\"ghost\",\"from\":" + JsonString(ghost.from) + ",\"to\":" +
+                JsonString(ghost.to) + ",\"outcome\":" + JsonString(OutcomeName(ghost.outcome)) +
+                ",\"error\":" + (reason.empty() ? "null" : JsonString(reason)) + "}\n")
+                   .c_str(),
+               stdout);
+    return;
+  }
+  std::string line;
+  if (ghost.outcome == Outcome::kRestored)
+    line = std::string(dryRun ? "would restore" : "restored") + " \"" + ghost.from + "\" -> \"" +
+           ghost.to + "\"";
+  else if (ghost.outcome == Outcome::kAlreadyBack)
+    line = "already back \"" + ghost.to + "\"";
+  else
+    line = "left alone \"" + ghost.from + "\": " + OutcomeName(ghost.outcome) +
+           (ghost.outcome == Outcome::kOldNameTaken ? " (\"" + ghost.to + "\")" : "") +
+           (reason.empty() ? "" : ": " + reason);
+  std::fputs((line + "\n").c_str(), stdout);
+}
+}  // namespace
+
+// Puts every ghost of a run back, from its journal.
+int RunUndo(const Options& options) {
+  PosixFileSystem fs;
+  std::vector<Journal> runs;
+  if (const ErrorCode code = ReadHistory(fs, runs)) {
+    std::fputs(("korvane-cli: cannot read the runs: " + fs.ErrorText(code)).c_str(), stderr);
+    return kRunErrors;
+  }
+  const Journal* run = FindRun(runs, options.run);
+  if (run == nullptr) {
+    std::fputs(options.run ? ("korvane-cli: no run named '" + *options.run + "'\n").c_str()
+                           : "korvane-cli: no run to undo\n",
+               stderr);
+    return kRunErrors;
+  }
+  if (!options.dryRun && !options.yes) {
+    if (!IsTerminal(stdin)) {
+      std::fputs(
+          "korvane-cli: no terminal to ask for confirmation; give --yes to undo without "
+          "asking\n",
+          stderr);
+      return kUsage;
+    }
+    if (!AskYesNo("Put the " + std::to_string(run->entries.size()) + " ghosts of the run " +
+                  run->id + " (" + RunTime(run->header.time) + ") back into " +
+                  run->header.oldRoot + " ?")) {
+      std::fputs("korvane-cli: not undone; nothing was changed\n", stderr);
+      return kRunErrors;
+    }
+  }
+
+  const UndoResult result = UndoRun(fs, *run, options.dryRun);
+  if (result.locked) {
+    std::fputs("korvane-cli: another run holds the folder of this run; nothing was changed\n",
+               stderr);
+    return kLocked;
+  }
+  std::size_t back = 0;
+  for (const UndoneGhost& ghost : result.ghosts) {
+    PrintGhost(fs, ghost, options.dryRun, options.json);
+    if (ghost.outcome == Outcome::kRestored || ghost.outcome == Outcome::kAlreadyBack) ++back;
+  }
+  const std::string total = std::to_string(back) + " of " + std::to_string(result.ghosts.size());
+  if (options.json)
+    std::fputs(("{\"type\":\"totals\",\"back\":" + std::to_string(back) +
+                ",\"ghosts\":" + std::to_string(result.ghosts.size()) +
+                ",\"complete\":" + (result.Complete() ? "true" : "false") + "}\n")
+                   .c_str(),
+               stdout);
+  else
+    std::fputs(((options.dryRun ? "Would be back: " : "Back: ") + total + " ghosts of the run " +
+                run->id + ".\n")
+                   .c_str(),
+               stdout);
+  return result.Complete() ? kSuccess : kRunErrors;
+}
+
+}  // namespace korvane::cli

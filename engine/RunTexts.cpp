@@ -1,0 +1,27 @@
+#include "engine/RunTexts.h"
+
+namespace korvane {
+
+std::string GrecTotal(const GhostSet& set, std::int32_t count) {
+  return std::string("Number of ") + set.runName +
+         " .Grec Renamed, Edited and Moved : " + std::to_string(count) + "\t\r\n\r\n";
+}
+
+std::string BooTotal(const GhostSet& set, std::int32_t count) {
+  return std::string("Number of ") + set.runName +
+         " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
+}
+
+std::string Summary(const std::string& ralGrecTotal, const std::string& sibGrecTotal, bool errors) {
+  std::string summary = ralGrecTotal + sibGrecTotal + "\r\n\r\n";
+  if (errors)
+    summary += "There was/were error(s). Check console for informations.\t";
+  else
+    summary +=
+        "It is now safe to delete your ghosts and ghosts_sib folders\t\r\n"
+        "under the torvel folder.\r\n"
+        "(Make sure they are empty).";
+  return summary;
+}
+
+}  // namespace korvane

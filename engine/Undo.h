@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Journal.h"
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// One ghost of a run as an undo finds it.
+struct UndoneGhost {
+  enum class Outcome {
+    kRestored,      // back under its old name with its old bytes (or, in a dry run, would be)
+    kAlreadyBack,   // an earlier undo put it back
+    kOldNameTaken,  // another file has its old name now: left alone
+    kChanged,       // its converted copy was changed since the run: left alone
+    kRemoved,       // its converted copy is gone
+    kFailed         // the system refused: error says why
+  };
+  std::string from;  // where the run put it
+  std::string to;    // where it came from
+  Outcome outcome = Outcome::kRestored;
+  ErrorCode error = kSuccess;
+};
+
+struct UndoResult {
+  bool locked = false;  // another run holds the folder: nothing was done
+  std::vector<UndoneGhost> ghosts;
+  bool Complete() const;  // every ghost is back
+};
+
+// Puts every ghost of a run back under its old name in its old folder, with its old bytes and
+// read-only state, each in one all-or-nothing step that never replaces a file, last converted
+// first. A dry run changes nothing. Run again after an interruption, it finishes the work; once
+// every ghost is back, the journal says the run is undone.
+UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun);
+
+}  // namespace korvane
