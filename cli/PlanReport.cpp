@@ -31,13 +31,15 @@ void PrintText(const ConversionPlan& plan) {
 
 void PrintJson(const ConversionPlan& plan) {
   for (const PlannedGhost& ghost : plan.ghosts) {
-    std::string word = "null";
+    // A member that does not apply is left out.
+    std::string object = "{\"type\":\"ghost\",\"from\":" + JsonString(ghost.from) +
+                         ",\"to\":" + JsonString(ghost.to) +
+                         ",\"moves\":" + (ghost.moves ? "true" : "false");
     if (ghost.rewritten)
-      word = "{\"before\":" + JsonString(ghost.wordBefore) +
-             ",\"after\":" + JsonString(ghost.wordAfter) + "}";
-    Print("{\"type\":\"ghost\",\"from\":" + JsonString(ghost.from) +
-          ",\"to\":" + JsonString(ghost.to) + ",\"moves\":" + (ghost.moves ? "true" : "false") +
-          ",\"first_word\":" + word + ",\"problem\":" + JsonOrNull(ghost.problem) + "}\n");
+      object += ",\"word_before\":" + JsonString(ghost.wordBefore) +
+                ",\"word_after\":" + JsonString(ghost.wordAfter);
+    if (!ghost.problem.empty()) object += ",\"problem\":" + JsonString(ghost.problem);
+    Print(object + "}\n");
   }
   for (const std::string& problem : plan.problems)
     Print("{\"type\":\"problem\",\"text\":" + JsonString(problem) + "}\n");

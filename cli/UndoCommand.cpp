@@ -37,11 +37,12 @@ void PrintGhost(FileSystem& fs, const UndoneGhost& ghost, bool dryRun, bool json
   std::string reason = ghost.error == kSuccess ? std::string() : fs.ErrorText(ghost.error);
   if (!reason.empty()) reason.resize(reason.size() - 2);
   if (json) {
-    std::fputs(("{\"type\":\"ghost\",\"from\":" + JsonString(ghost.from) + ",\"to\":" +
-                JsonString(ghost.to) + ",\"outcome\":" + JsonString(OutcomeName(ghost.outcome)) +
-                ",\"error\":" + (reason.empty() ? "null" : JsonString(reason)) + "}\n")
-                   .c_str(),
-               stdout);
+    std::string object = "{\"type\":\"ghost\",\"from\":" + JsonString(ghost.from) +
+                         ",\"to\":" + JsonString(ghost.to) +
+                         ",\"outcome\":" + JsonString(OutcomeName(ghost.outcome));
+    // A member that does not apply is left out.
+    if (!reason.empty()) object += ",\"error\":" + JsonString(reason);
+    std::fputs((object + "}\n").c_str(), stdout);
     return;
   }
   std::string line;

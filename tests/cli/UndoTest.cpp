@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/cli/JsonLine.h"
+#include "tests/support/TempDir.h"
+
+namespace korvane::test {
+namespace {
+
+namespace stdfs = std::filesystem;
+using Args = std::vector<std::string>;
+
+// Every file under a folder: its bytes, permission bits and modification time.
+struct FileState {
+  std::string bytes;
+  mode_t mode = 0;
+  long long modified = 0;
+  bool operator==(const FileState&) const = default;
+};
+using Tree = std::map<std::string, FileState>;
+
+void PrintTo(const FileState& state, std::ostream* out) {
+  *out << "\"" << state.bytes << "\" mode " << std::oct << state.mode << std::dec << " time "
+       << state.modified;
+}
+
+Tree Snapshot(const std::string& root, bool withTimes) {
+  Tree tree;
+  for (const auto& entry : stdfs::recursive_directory_iterator(root)) {
+    struct stat status {};
+    lstat(entry.path().c_str(), &status);
+    FileState state{entry.is_directory() ? "" : ReadBytes(entry.path()), status.st_mode & 07777,
+                    withTimes ? status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec : 0};
+    tree[stdfs::relative(entry.path(), root).string()] = state;
+  }
+  return tree;
+}
+
+// The lines of an output, each parsed as one JSON object; a line that is not fails the test.
+std::vector<std::map<std::string, std::string>> JsonObjects(const std::string& out) {
+  std::vector<std::map<std::string, std::string>> objects;
+  std::size_t start = 0;
+  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const auto object = ParseJsonLine(std::string_view(out).substr(start, end - start));
+    EXPECT_TRUE(object.has_value()) << out.substr(start, end - start);
+    if (object) objects.push_back(*object);
+  }
+  return objects;
+}
+
+// Conversions and their undo through the real executable, with a home of the test's own, where
+// the journals of the runs go.
+class UndoTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("XDG_STATE_HOME");
+    for (const std::string& folder : {config, home, scratch}) stdfs::create_directories(folder);
+    stdfs::create_directories(newRoot + "/system");
+    // Both sets, both kinds; CR LF, bare LF and mixed line ends; a read-only ghost; a text with
+    // no first word to tag.
+    WriteBytes(Old("ghosts/bigmap01.grec"), "bigmap01 ghost record\r\nlaps 3\r\n");
+    WriteBytes(Old("ghosts/canyon02.grec"), "canyon02 2 17\nlaps 3\nend\n");
+    WriteBytes(Old("ghosts/mixed03.grec"), "mix\r\ned03 a\nb\r\nc\rd\n");
+    WriteBytes(Old("ghosts/bigmap01.boo_01"), "boo");
+    WriteBytes(Old("ghosts_sib/keep04.grec"), "keep04 2\r\n");
+    chmod(Old("ghosts_sib/keep04.grec").c_str(), 0444);
+    WriteBytes(Old("ghosts_sib/plain05.grec"), "nospace\n");
+    WriteBytes(Old("ghosts_sib/keep04.boo_01"), "sib boo");
+  }
+
+  CliResult Run(const Args& arguments) { return RunCli(arguments, scratch, home, config); }
+  Args Pair(Args arguments) const {
+    arguments.insert(arguments.end(), {"--from", oldRoot, "--to", newRoot});
+    return arguments;
+  }
+  std::string Old(const std::string& name) const { return oldRoot + "/" + name; }
+  std::string New(const std::string& name) const { return newRoot + "/system/ghosts/" + name; }
+  Tree Both(bool withTimes = false) const {
+    Tree tree = Snapshot(oldRoot, withTimes);
+    for (const auto& [path, state] : Snapshot(newRoot, withTimes)) tree["new/" + path] = state;
+    return tree;
+  }
+  std::string JournalFolder() const { return home + "/.local/state/Korvane"; }
+
+  TempDir dir;
+  const std::string oldRoot = dir / "old";
+  const std::string newRoot = dir / "new";
+  const std::string config = dir / "config";
+  const std::string home = dir / "home";
+  const std::string scratch = dir / "scratch";
+};
+
+TEST_F(UndoTest, DryRunChangesNothingAndListsEveryProblem) {
+  WriteBytes(New("canyon02_tv_ral.grec"), "converted before");
+  const Tree before = Both(true);
+
+  const CliResult result = Run(Pair({"convert", "--dry-run"}));
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Both(true), before);
+  EXPECT_FALSE(stdfs::exists(JournalFolder()));
+  const std::string& out = result.out;
+  EXPECT_NE(
+      out.find("move \"" + Old("ghosts/bigmap01.grec") + "\" -> \"" + New("bigmap01_tv_ral.grec") +
+               "\"\n  first word \"bigmap01\" -> "
+               "\"bigmaptv_ral_01\"\n"),
+      std::string::npos)
+      << out;
+  EXPECT_NE(
+      out.find("keep \"" + Old("ghosts/canyon02.grec") + "\" -> \"" + New("canyon02_tv_ral.grec") +
+               "\"\n  first word \"canyon02\" -> "
+               "\"canyontv_ral_02\"\n  problem: destination "
+               "taken\n"),
+      std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\"" + New("plain05_tv_sib.grec") + "\"\n  problem: no first word to tag\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Number of Ral .Grec Renamed, Edited and Moved : 2\t\n"), std::string::npos);
+  EXPECT_TRUE(out.ends_with("There was/were error(s). Check console for informations.\t\n"));
+
+  // The same plan as JSON lines.
+  const CliResult json = Run(Pair({"convert", "--dry-run", "--json"}));
+  const auto objects = JsonObjects(json.out);
+  ASSERT_EQ(objects.size(), 9u);
+  EXPECT_EQ(objects[1].at("problem"), "destination taken");
+  EXPECT_EQ(objects[1].at("moves"), "false");
+  EXPECT_EQ(objects.at(7).at("type"), "totals");
+  EXPECT_EQ(objects.at(7).at("ral_grec"), "2");
+  EXPECT_EQ(objects.at(7).at("errors"), "true");
+  EXPECT_EQ(Both(true), before);
+}
+
+TEST_F(UndoTest, UndoGivesBackTheTreeByteForByte) {
+  // The run makes the ghost folder, and the undo leaves it.
+  stdfs::create_directories(New(""));
+  const Tree before = Both();
+  const CliResult converted = Run(Pair({"convert", "--yes"}));
+  ASSERT_EQ(converted.status, 1) << converted.err;  // the text with no first word is reported
+  ASSERT_TRUE(stdfs::is_empty(oldRoot + "/ghosts"));
+  EXPECT_EQ(ReadBytes(New("canyon02_tv_ral.grec")), "canyontv_ral_02 2 17\r\nlaps 3\r\nend\r\n");
+
+  const CliResult history = Run({"history", "--json"});
+  const auto runs = JsonObjects(history.out);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].at("ghosts"), "7");
+  EXPECT_EQ(runs[0].at("undone"), "false");
+
+  const CliResult dry = Run({"undo", "--dry-run"});
+  EXPECT_EQ(dry.status, 0) << dry.out << dry.err;
+  EXPECT_TRUE(stdfs::is_empty(oldRoot + "/ghosts"));
+
+  const CliResult undone = Run({"undo", "--yes", "--json"});
+  EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+  EXPECT_EQ(Both(), before);
+  const auto ghosts = JsonObjects(undone.out);
+  ASSERT_EQ(ghosts.size(), 8u);
+  EXPECT_EQ(ghosts.back().at("back"), "7");
+  EXPECT_EQ(JsonObjects(Run({"history", "--json"}).out).at(0).at("undone"), "true");
+  // Nothing is left to undo.
+  EXPECT_EQ(Run({"undo", "--yes"}).status, 1);
+}
+
+TEST_F(UndoTest, UndoLeavesAloneWhatChangedOrWhoseNameIsTaken) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  WriteBytes(Old("ghosts/bigmap01.grec"), "a new ghost under the old name");
+  WriteBytes(New("canyon02_tv_ral.grec"), "changed since");
+  stdfs::remove(New("bigmaptv_ral_01.boo_01"));
+
+  const CliResult result = Run({"undo", "--yes"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("left alone \"" + New("bigmap01_tv_ral.grec") +
+                            "\": old name taken (\"" + Old("ghosts/bigmap01.grec") + "\")\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("left alone \"" + New("canyon02_tv_ral.grec") +
+                            "\": changed since the run\n"),
+            std::string::npos);
+  EXPECT_NE(result.out.find("left alone \"" + New("bigmaptv_ral_01.boo_01") +
+                            "\": removed since the run\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadBytes(Old("ghosts/bigmap01.grec")), "a new ghost under the old name");
+  EXPECT_EQ(ReadBytes(New("bigmap01_tv_ral.grec")), "bigmaptv_ral_01 ghost record\r\nlaps 3\r\n");
+  EXPECT_EQ(ReadBytes(New("canyon02_tv_ral.grec")), "changed since");
+  EXPECT_EQ(ReadBytes(Old("ghosts/mixed03.grec")), "mix\r\ned03 a\nb\r\nc\rd\n");
+  // The run is not undone while ghosts of it are left.
+  EXPECT_EQ(JsonObjects(Run({"history", "--json"}).out).at(0).at("undone"), "false");
+}
+
+TEST_F(UndoTest, AJournalCutInAnEntryIsReadUpToItsLastWholeEntry) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  const std::string journal = stdfs::directory_iterator(JournalFolder())->path();
+  const std::string bytes = ReadBytes(journal);
+  // Cut in the middle of the last entry, as a crash while writing it would.
+  WriteBytes(journal, bytes.substr(0, bytes.size() - 20));
+
+  const auto runs = JsonObjects(Run({"history", "--json"}).out);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].at("ghosts"), "6");
+  EXPECT_EQ(runs[0].at("damaged"), "true");
+  const CliResult undone = Run({"undo", "--yes"});
+  EXPECT_EQ(undone.status, 0) << undone.out;
+  EXPECT_EQ(ReadBytes(Old("ghosts/bigmap01.grec")), "bigmap01 ghost record\r\nlaps 3\r\n");
+  // The ghost of the cut entry stays converted: nothing tells how to undo it.
+  EXPECT_TRUE(stdfs::exists(New("keeptv_sib_04.boo_01")));
+}
+
+// Holds the lock of a folder in another process for the life of the object.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& folder) {
+    int ready[2], release[2];
+    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      // Only the parent's end of the pipe keeps the child waiting.
+      close(release[1]);
+      close(ready[0]);
+      PosixFileSystem fs;
+      std::unique_ptr<FolderLock> lock;
+      const char locked = fs.LockFolder(folder, lock) == kSuccess ? 'y' : 'n';
+      if (write(ready[1], &locked, 1) != 1) _exit(1);
+      char ignored;
+      if (read(release[0], &ignored, 1) < 0) _exit(1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    release_ = release[1];
+    char locked = 'n';
+    held_ = read(ready[0], &locked, 1) == 1 && locked == 'y';
+    close(ready[0]);
+  }
+  ~LockHolder() {
+    close(release_);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  bool Held() const { return held_; }
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
+TEST_F(UndoTest, EachCommandSaysWhenAnotherRunHoldsTheFolder) {
+  stdfs::create_directories(New(""));
+  {
+    LockHolder holder(newRoot + "/system/ghosts");
+    ASSERT_TRUE(holder.Held());
+    const Tree before = Both();
+    EXPECT_EQ(Run(Pair({"convert", "--yes"})).status, 4);
+    EXPECT_EQ(Run(Pair({"convert", "--dry-run"})).status, 4);
+    EXPECT_EQ(Both(), before);
+  }
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  LockHolder holder(newRoot + "/system/ghosts");
+  EXPECT_EQ(Run({"undo", "--yes"}).status, 4);
+  EXPECT_TRUE(stdfs::is_empty(oldRoot + "/ghosts"));
+}
+
+TEST_F(UndoTest, UndoWithoutTerminalOrYesChangesNothing) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  const CliResult result = Run({"undo"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(stdfs::is_empty(oldRoot + "/ghosts"));
+  EXPECT_EQ(Run({"undo", "--yes", "no-such-run"}).status, 1);
+  EXPECT_EQ(Run({"undo", "a", "b"}).status, 2);
+}
+
+}  // namespace
+}  // namespace korvane::test
