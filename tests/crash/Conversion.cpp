@@ -7,16 +7,32 @@
 
 namespace korvane::test {
 
-std::string Convert(const std::string& oldRoot, const std::string& newRoot) {
+namespace {
+struct Run {
+  std::string summary;
+  std::string journal;
+};
+
+Run ConvertOnce(const std::string& oldRoot, const std::string& newRoot, bool journal) {
   RecordingUserInterface ui;
   PosixFileSystem fs;
   MapSettingsStore settings;
   Converter converter(ui, fs, settings);
   converter.state.oldRoot = oldRoot;
   converter.state.newRoot = newRoot;
+  converter.WriteJournals(journal);
   converter.OnConvert();
   if (ui.calls.empty() || ui.calls.back().kind != UiCall::Kind::kInform) return {};
-  return ui.calls.back().text;
+  return {ui.calls.back().text, converter.LastJournal()};
+}
+}  // namespace
+
+std::string Convert(const std::string& oldRoot, const std::string& newRoot) {
+  return ConvertOnce(oldRoot, newRoot, false).summary;
+}
+
+std::string ConvertWithJournal(const std::string& oldRoot, const std::string& newRoot) {
+  return ConvertOnce(oldRoot, newRoot, true).journal;
 }
 
 }  // namespace korvane::test

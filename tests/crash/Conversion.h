@@ -9,4 +9,7 @@ namespace korvane::test {
 // the user interface was no summary).
 std::string Convert(const std::string& oldRoot, const std::string& newRoot);
 
+// The same, with the run's journal written into the state folder; returns the journal's path.
+std::string ConvertWithJournal(const std::string& oldRoot, const std::string& newRoot);
+
 }  // namespace korvane::test

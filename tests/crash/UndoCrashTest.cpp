@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Journal.h"
+#include "engine/Undo.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/crash/Conversion.h"
+#include "tests/crash/GhostChecks.h"
+#include "tests/crash/GhostInstallation.h"
+#include "tests/crash/TracedRun.h"
+#include "tests/support/TempDir.h"
+
+namespace korvane::test {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// What is wrong once an undo has finished: every ghost must be back at its old place with its
+// old bytes and read-only state, and gone from its new one.
+std::vector<std::string> NotBack(const GhostInstallation& at, const std::vector<OldFile>& files) {
+  std::vector<std::string> problems;
+  for (const Ghost& ghost : at.ghosts) {
+    if (stdfs::exists(stdfs::symlink_status(ghost.newPath)))
+      problems.push_back(ghost.newPath + " is still there");
+    if (!stdfs::exists(ghost.oldPath)) {
+      problems.push_back(ghost.oldPath + " is not back");
+      continue;
+    }
+    if (ReadBytes(ghost.oldPath) != ghost.bytes) problems.push_back(ghost.oldPath + " changed");
+    for (const OldFile& file : files) {
+      struct stat status {};
+      stat(ghost.oldPath.c_str(), &status);
+      if (ghost.oldPath.ends_with("/" + file.name) && file.readOnly != !(status.st_mode & S_IWUSR))
+        problems.push_back(ghost.oldPath + " lost its read-only state");
+    }
+  }
+  return problems;
+}
+
+// An undo killed at each file-changing system call, then run again as a user would: no ghost is
+// ever lost or damaged, and the second undo puts every one back.
+TEST(UndoCrashTest, AnUndoKilledAtAnyStepFinishesWhenRunAgain) {
+  const TempDir state;
+  setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
+  const std::vector<OldFile> files = MixedGhosts();
+  int calls = 0;
+  int failures = 0;
+  for (int killAt = 0; killAt == 0 || killAt <= calls; ++killAt) {
+    SCOPED_TRACE("undo killed at its file-changing call " + std::to_string(killAt));
+    TempDir dir;
+    const GhostInstallation at = MakeInstallation(files, dir / "old", dir / "new");
+    const std::string journalPath = ConvertWithJournal(at.oldRoot, at.newRoot);
+    PosixFileSystem fs;
+    Journal journal;
+    ASSERT_EQ(ReadJournal(fs, journalPath, journal), kSuccess);
+
+    const TracedRun run = RunTraced([&] { UndoRun(fs, journal, false); }, killAt);
+    if (!run.unsupported.empty()) GTEST_SKIP() << run.unsupported;
+    ASSERT_EQ(run.failure, "");
+    if (killAt == 0) calls = static_cast<int>(run.calls.size());
+    std::vector<std::string> problems = GhostProblems(at, Whole::kEitherPlace);
+    for (std::string& stray : StrayEntries(at)) problems.push_back(std::move(stray));
+
+    Journal again;
+    ASSERT_EQ(ReadJournal(fs, journalPath, again), kSuccess);
+    const UndoResult rerun = UndoRun(fs, again, false);
+    EXPECT_TRUE(rerun.Complete());
+    for (std::string& problem : NotBack(at, files)) problems.push_back("after a rerun: " + problem);
+    ASSERT_EQ(ReadJournal(fs, journalPath, again), kSuccess);
+    if (!again.undone) problems.push_back("the journal does not say the run was undone");
+    std::string text;
+    for (const std::string& problem : problems) text += "  " + problem + "\n";
+    EXPECT_EQ(text, "") << (run.calls.empty() ? "" : "last call: " + run.calls.back());
+    if (!text.empty() && ++failures >= 3) break;
+  }
+  EXPECT_GT(calls, 0);
+  unsetenv("XDG_STATE_HOME");
+}
+
+}  // namespace
+}  // namespace korvane::test
