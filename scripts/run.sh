@@ -26,18 +26,26 @@ seed_settings "$demo/config" "$demo/torvel-1.8" "$demo/torvel-1.9"
 echo "Demo installations: $demo/torvel-1.8 (old) and $demo/torvel-1.9 (new); removed at the end."
 
 if [ "$display" = yes ]; then
-  XDG_CONFIG_HOME="$demo/config" "$build/ui/qt/Korvane"
+  XDG_CONFIG_HOME="$demo/config" XDG_STATE_HOME="$demo/state" "$build/ui/qt/Korvane"
   exit 0
 fi
 
-# The demo's settings hold the pair, so korvane-cli finds it as the window would.
+# The demo's settings hold the pair, so korvane-cli finds it as the window would; the journals of
+# its runs stay in the demo folder too.
 cli() {
   echo
   echo "=== korvane-cli $* ==="
-  XDG_CONFIG_HOME="$demo/config" "$build/cli/korvane-cli" "$@"
+  XDG_CONFIG_HOME="$demo/config" XDG_STATE_HOME="$demo/state" "$build/cli/korvane-cli" "$@" ||
+    echo "(exit status $?)"
 }
 echo "No display found (DISPLAY and WAYLAND_DISPLAY are empty): running the demo through korvane-cli."
 cli check
+cli convert --dry-run
 cli convert --yes
+cli history
+cli undo --yes
+echo
+echo "The old installation again:"
+ls -l "$demo/torvel-1.8/ghosts" "$demo/torvel-1.8/ghosts_sib"
 echo
 echo "To see the window, run this script again where there is a display."
