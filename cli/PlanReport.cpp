@@ -13,8 +13,6 @@ namespace korvane::cli {
 namespace {
 void Print(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
-std::string JsonOrNull(const std::string& text) { return text.empty() ? "null" : JsonString(text); }
-
 void PrintText(const ConversionPlan& plan) {
   for (const PlannedGhost& ghost : plan.ghosts) {
     Print(std::string(ghost.moves ? "move" : "keep") + " \"" + ghost.from + "\" -> \"" + ghost.to +

@@ -7,6 +7,8 @@
 
 #include "bench/common/NullDoubles.h"
 #include "engine/Converter.h"
+#include "engine/Journal.h"
+#include "engine/Undo.h"
 #include "platform/posix/PosixFileSystem.h"
 
 namespace korvane::bench {
@@ -24,17 +26,44 @@ void CheckAllConverted(const GhostTree& tree, int ghosts, bool errors, const cha
   }
 }
 
-Stopwatch::Times TimeEngine(const GhostTree& tree, int ghosts) {
+namespace {
+// Runs one Convert; returns its times and, with a journal, the journal's path.
+Stopwatch::Times Convert(const GhostTree& tree, int ghosts, bool journal, std::string& path) {
   NullUserInterface ui;
   NullSettingsStore settings;
   PosixFileSystem fs;
   Converter converter(ui, fs, settings);
   converter.state.oldRoot = tree.oldRoot;
   converter.state.newRoot = tree.newRoot;
+  if (journal) {
+    setenv("XDG_STATE_HOME", (tree.newRoot + "/../state").c_str(), 1);
+    converter.WriteJournals(true);
+  }
   const Stopwatch stopwatch;
   converter.OnConvert();
   const Stopwatch::Times times = stopwatch.Elapsed();
   CheckAllConverted(tree, ghosts, converter.state.errorFlag, "engine");
+  path = converter.LastJournal();
+  return times;
+}
+}  // namespace
+
+Stopwatch::Times TimeEngine(const GhostTree& tree, int ghosts, bool journal) {
+  std::string path;
+  return Convert(tree, ghosts, journal, path);
+}
+
+Stopwatch::Times TimeUndo(const GhostTree& tree, int ghosts) {
+  std::string path;
+  Convert(tree, ghosts, true, path);
+  PosixFileSystem fs;
+  Journal journal;
+  if (ReadJournal(fs, path, journal) != kSuccess) Fail("the run's journal cannot be read");
+  const Stopwatch stopwatch;
+  const UndoResult undone = UndoRun(fs, journal, false);
+  const Stopwatch::Times times = stopwatch.Elapsed();
+  if (!undone.Complete() || static_cast<int>(undone.ghosts.size()) != ghosts)
+    Fail("the undo did not put every ghost back");
   return times;
 }
 

@@ -13,6 +13,10 @@ void CheckAllConverted(const GhostTree& tree, int ghosts, bool errors, const cha
 
 // The whole Convert command of the engine on the real file system, with a user interface that
 // shows nothing and confirms at once; checked, and timed from the command's start to its end.
-Stopwatch::Times TimeEngine(const GhostTree& tree, int ghosts);
+// With a journal, it goes beside the installations, on the same volume.
+Stopwatch::Times TimeEngine(const GhostTree& tree, int ghosts, bool journal);
+
+// The undo of such a run with its journal: the run untimed, then the undo timed and checked.
+Stopwatch::Times TimeUndo(const GhostTree& tree, int ghosts);
 
 }  // namespace korvane::bench

@@ -1,6 +1,7 @@
-// korvane_bench_engine [folder] [ghosts]: a whole conversion by the engine against the bare system
-// calls doing the same durable work, and against the non-durable floor; each run on a freshly
-// generated installation of its own, in a process of its own.
+// korvane_bench_engine [folder] [ghosts]: a whole conversion by the engine, with its journal,
+// against the bare system calls doing the same durable work, and against the non-durable floor;
+// also the engine without a journal, and the undo of a run; each run on a freshly generated
+// installation of its own, in a process of its own.
 
 #include <unistd.h>
 
@@ -64,14 +65,17 @@ int main(int argc, char** argv) {
   constexpr int kRounds = 5;
 
   const std::function<Times(const GhostTree&)> runs[] = {
-      [ghosts](const GhostTree& tree) { return TimeEngine(tree, ghosts); },
+      [ghosts](const GhostTree& tree) { return TimeEngine(tree, ghosts, true); },
       [ghosts](const GhostTree& tree) { return TimeBaseline(tree, ghosts, Flushing::kDurable); },
       [ghosts](const GhostTree& tree) { return TimeBaseline(tree, ghosts, Flushing::kNone); },
+      [ghosts](const GhostTree& tree) { return TimeEngine(tree, ghosts, false); },
+      [ghosts](const GhostTree& tree) { return TimeUndo(tree, ghosts); },
   };
   constexpr int kRuns = std::size(runs);
   Best best[kRuns];
   for (int round = 0; round < kRounds; ++round) {
     const ScratchFolder folders[kRuns] = {ScratchFolder(parent), ScratchFolder(parent),
+                                          ScratchFolder(parent), ScratchFolder(parent),
                                           ScratchFolder(parent)};
     GhostTree trees[kRuns];
     for (int run = 0; run < kRuns; ++run) trees[run] = MakeGhostTree(folders[run].Path(), ghosts);
@@ -86,18 +90,25 @@ int main(int argc, char** argv) {
   const Best& engine = best[0];
   const Best& baseline = best[1];
   const Best& floor = best[2];
+  const Best& unjournaled = best[3];
+  const Best& undo = best[4];
   const double durability = engine.times.wall - floor.times.wall;
   std::cout << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds
             << " rounds, each run in a process of its own\n"
-            << std::fixed << std::setprecision(4) << "engine: " << engine.times << "\n"
+            << std::fixed << std::setprecision(4) << "engine, with its journal: " << engine.times
+            << "\n"
+            << "engine without a journal: " << unjournaled.times << "\n"
+            << "undo of a run: " << undo.times << "\n"
             << "baseline (durable): " << baseline.times << "\n"
             << "non-durable floor: " << floor.times << "\n"
             << "cost of durability (engine minus floor): " << durability << " s, "
             << std::setprecision(1) << durability / ghosts * 1e6 << " us a ghost\n"
             << "engine peak resident memory (VmHWM of its process): " << engine.peakKiB / 1024.0
             << " MiB, of which " << engine.startKiB / 1024.0 << " MiB before the run\n"
-            << std::setprecision(2) << "processor ratio: " << engine.times.cpu / baseline.times.cpu
-            << "\n"
+            << std::setprecision(2)
+            << "ratio without a journal: " << unjournaled.times.wall / baseline.times.wall << "\n"
+            << "undo against conversion: " << undo.times.wall / engine.times.wall << "\n"
+            << "processor ratio: " << engine.times.cpu / baseline.times.cpu << "\n"
             << "ratio: " << engine.times.wall / baseline.times.wall << "\n";
   return 0;
 }

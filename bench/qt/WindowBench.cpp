@@ -1,6 +1,7 @@
 // korvane_bench_qt [folder] [ghosts]: the whole Convert command through the Qt main window, on the
-// offscreen platform, against the engine with a null user interface, each on a freshly generated
-// installation of its own in the same folder (default /dev/shm).
+// offscreen platform, against the engine with a null user interface, both writing the journal of
+// their run, each on a freshly generated installation of its own in the same folder (default
+// /dev/shm).
 
 #include <QApplication>
 #include <QPushButton>
@@ -33,6 +34,8 @@ class PromptWindow : public CConverterDlg {
 };
 
 double TimeWindow(const GhostTree& tree, int ghosts) {
+  // The window writes the journal of its run: beside the installations, as the engine's does.
+  setenv("XDG_STATE_HOME", (tree.newRoot + "/../state").c_str(), 1);
   PosixFileSystem fs;
   NullSettingsStore settings;
   PromptWindow window(fs, settings, {tree.oldRoot, tree.newRoot});
@@ -70,9 +73,9 @@ int main(int argc, char** argv) {
     // Alternate which goes first, so neither always finds the caches as the other left them.
     if (round % 2 == 0) {
       window = std::min(window, TimeWindow(windowTree, ghosts));
-      engine = std::min(engine, TimeEngine(engineTree, ghosts).wall);
+      engine = std::min(engine, TimeEngine(engineTree, ghosts, true).wall);
     } else {
-      engine = std::min(engine, TimeEngine(engineTree, ghosts).wall);
+      engine = std::min(engine, TimeEngine(engineTree, ghosts, true).wall);
       window = std::min(window, TimeWindow(windowTree, ghosts));
     }
   }
