@@ -145,8 +145,13 @@ TracedRun RunTraced(const std::function<void()>& body, int killAt) {
         return run;
       }
       const SyscallArgs args = {regs.rdi, regs.rsi, regs.rdx, regs.r10, regs.r8, regs.r9};
-      if (const auto call = AsFileChangingCall(static_cast<long>(regs.orig_rax), args)) {
-        run.calls.push_back(Describe(pid, *call, args));
+      const auto call = AsFileChangingCall(static_cast<long>(regs.orig_rax), args);
+      std::string described = call ? Describe(pid, *call, args) : std::string();
+      // A write to a pipe changes no file: the sanitizers probe memory that way, more or less
+      // often from one run to the next.
+      if (call && described.find("(pipe:") == std::string::npos &&
+          described.find("(socket:") == std::string::npos) {
+        run.calls.push_back(std::move(described));
         if (static_cast<int>(run.calls.size()) == killAt) {
           KillChild(pid);
           run.killed = true;
