@@ -13,7 +13,7 @@
 #include "cli/Terminal.h"
 #include "cli/TerminalUserInterface.h"
 #include "engine/Converter.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "ui/qtcore/QtSettingsStore.h"
 
 namespace korvane::cli {
@@ -46,7 +46,8 @@ int RunConvert(const Options& options) {
   QtSettingsStore stored;
   RememberingSettingsStore settings(stored, options.remember);
   const FolderPair pair = ChooseFolders(settings, options);
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   TextLines text;
   JsonLines json;
   TerminalUserInterface ui(options.json ? static_cast<ConsoleSink&>(json) : text,

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ConverterState.h"
-#include "folders/SettingsStore.h"
+#include "ports/SettingsStore.h"
 #include "platform/FileSystem.h"
 
 namespace korvane {

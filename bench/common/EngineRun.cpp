@@ -7,7 +7,7 @@
 
 #include "bench/common/NullDoubles.h"
 #include "engine/Converter.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 
 namespace korvane::bench {
 
@@ -27,7 +27,8 @@ void CheckAllConverted(const GhostTree& tree, int ghosts, bool errors, const cha
 Stopwatch::Times TimeEngine(const GhostTree& tree, int ghosts) {
   NullUserInterface ui;
   NullSettingsStore settings;
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   Converter converter(ui, fs, settings);
   converter.state.oldRoot = tree.oldRoot;
   converter.state.newRoot = tree.newRoot;

@@ -16,7 +16,7 @@
 #include "bench/common/NullDoubles.h"
 #include "bench/common/ScratchFolder.h"
 #include "bench/common/Stopwatch.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "ui/qt/CConverterDlg.h"
 
 namespace korvane::bench {
@@ -33,7 +33,8 @@ class PromptWindow : public CConverterDlg {
 };
 
 double TimeWindow(const GhostTree& tree, int ghosts) {
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   NullSettingsStore settings;
   PromptWindow window(fs, settings, {tree.oldRoot, tree.newRoot});
   window.show();

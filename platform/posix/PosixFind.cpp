@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/WildcardMatch.h"
+#include "platform/WildcardMatch.h"
 
 namespace korvane {
 namespace {

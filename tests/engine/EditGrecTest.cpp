@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
 
 namespace korvane::test {
@@ -25,7 +25,8 @@ class EditGrecTest : public testing::Test {
     return at.converter.EditGrec(from, to, tag);
   }
 
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   Installation at{fs};
   std::string from = at.Old("ghosts", "ghost.grec");
   std::string to = at.New("ghost_tv_ral.grec");
@@ -76,14 +77,14 @@ TEST_F(EditGrecTest, MovesALinkAsALinkWithoutFollowingIt) {
   const RewrittenMove moved = at.converter.EditGrec(from, to, "ral");
   EXPECT_EQ(moved.move, kSuccess);
   EXPECT_EQ(moved.content, Content::kNotRewritten);
-  EXPECT_EQ(moved.reason, ELOOP);
+  EXPECT_EQ(moved.reason, kIsLink);
   EXPECT_EQ(ReadBytes(target), "bigmap01 2\n");
   EXPECT_TRUE(stdfs::is_symlink(to));
 }
 
 TEST_F(EditGrecTest, ReportsAMissingGhost) {
   const RewrittenMove moved = at.converter.EditGrec(from, to, "ral");
-  EXPECT_EQ(moved.move, ENOENT);
+  EXPECT_EQ(moved.move, kNotFound);
   EXPECT_EQ(at.state.Console(), "");
   EXPECT_TRUE(at.ui.calls.empty());
 }
@@ -99,7 +100,7 @@ TEST_F(EditGrecTest, CompletesAMoveCutShortAndRefusesAnyOtherExistingFile) {
 
   // The unconverted bytes under the new name are not this conversion.
   WriteBytes(to, "bigmap01 2 17\r\n");
-  EXPECT_EQ(Edit("bigmap01 2 17\r\n").move, EEXIST);
+  EXPECT_EQ(Edit("bigmap01 2 17\r\n").move, kFileExists);
   EXPECT_EQ(ReadBytes(from), "bigmap01 2 17\r\n");
   EXPECT_EQ(ReadBytes(to), "bigmap01 2 17\r\n");
 }

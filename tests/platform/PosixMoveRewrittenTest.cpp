@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "engine/FirstWord.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
+#include "tests/platform/UpperCase.h"
 #include "tests/support/ScopedTmpfs.h"
 #include "tests/support/TempDir.h"
 
@@ -26,27 +27,11 @@ using test::ListNames;
 using test::ReadBytes;
 using test::ScopedTmpfs;
 using test::TempDir;
+using test::UpperCase;
 using test::WriteBytes;
 
 #define SKIP_UNLESS_MOUNTED(volume) \
   if (!(volume).Mounted()) GTEST_SKIP() << (volume).WhyNot()
-
-// Upper-cases a content, unless it starts with "keep".
-class UpperCase : public ContentRewrite {
- public:
-  Verdict Examine(std::string_view chunk, bool atEnd) override {
-    seen_.append(chunk.substr(0, 4));
-    if (seen_.size() < 4 && !atEnd) return Verdict::kNeedMore;
-    return seen_.starts_with("keep") ? Verdict::kKeep : Verdict::kRewrite;
-  }
-  void Rewrite(std::uint64_t, std::string_view chunk, std::string& out) override {
-    for (char c : chunk)
-      out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  }
-
- private:
-  std::string seen_;
-};
 
 struct stat Status(const std::string& path) {
   struct stat status {};
@@ -54,7 +39,7 @@ struct stat Status(const std::string& path) {
   return status;
 }
 
-TEST(MoveRewritten, MovesTheRewrittenContentWithOwnerWriteAdded) {
+TEST(PosixMoveRewritten, MovesTheRewrittenContentWithOwnerWriteAdded) {
   struct ModeCase {
     mode_t before, after;
   };
@@ -70,7 +55,8 @@ TEST(MoveRewritten, MovesTheRewrittenContentWithOwnerWriteAdded) {
     WriteBytes(dir / "old/a.grec", "a ghost");
     ASSERT_EQ(chmod((dir / "old/a.grec").c_str(), mode.before), 0);
     fs::create_directories(dir / "new");
-    PosixFileSystem files;
+    const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+    FileSystem& files = *nativeFiles;
     UpperCase rewrite;
 
     const RewrittenMove moved =
@@ -84,29 +70,13 @@ TEST(MoveRewritten, MovesTheRewrittenContentWithOwnerWriteAdded) {
   }
 }
 
-TEST(MoveRewritten, WorksOnTheLongestName) {
-  TempDir dir;
-  // Near the longest a name can be, in two-byte characters.
-  std::string name = "x";
-  while (name.size() + 2 + 5 <= 255) name += "é";
-  name += ".grec";
-  WriteBytes(dir / "a.grec", "old");
-  PosixFileSystem files;
-  UpperCase rewrite;
-
-  EXPECT_EQ(files.MoveRewritten(dir / "a.grec", dir / name, rewrite).move, kSuccess);
-  EXPECT_EQ(ReadBytes(dir / name), "OLD");
-  EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{name});
-}
-
-TEST(MoveRewritten, MovesAsItIsWhatItKeepsOrCannotRead) {
+TEST(PosixMoveRewritten, MovesAsItIsWhatItKeepsOrCannotRead) {
   struct Case {
     const char* what;
     Content content;
     ErrorCode reason;
   };
-  for (const Case c : {Case{"kept", Content::kKept, kSuccess},
-                       {"link", Content::kNotRewritten, ELOOP},
+  for (const Case c : {Case{"link", Content::kNotRewritten, ELOOP},
                        {"fifo", Content::kNotRewritten, EINVAL},
                        {"folder", Content::kNotRewritten, EISDIR}}) {
     SCOPED_TRACE(c.what);
@@ -114,16 +84,15 @@ TEST(MoveRewritten, MovesAsItIsWhatItKeepsOrCannotRead) {
     WriteBytes(dir / "outside", "not a ghost");
     const std::string from = dir / "a.grec";
     const std::string what = c.what;
-    if (what == "kept") {
-      WriteBytes(from, "keep me");
-    } else if (what == "link") {
+    if (what == "link") {
       fs::create_symlink(dir / "outside", from);
     } else if (what == "fifo") {
       ASSERT_EQ(mkfifo(from.c_str(), 0600), 0);
     } else {
       WriteBytes(from + "/inside", "x");
     }
-    PosixFileSystem files;
+    const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+    FileSystem& files = *nativeFiles;
     UpperCase rewrite;
 
     const RewrittenMove moved = files.MoveRewritten(from, dir / "b.grec", rewrite);
@@ -131,9 +100,6 @@ TEST(MoveRewritten, MovesAsItIsWhatItKeepsOrCannotRead) {
     EXPECT_EQ(moved.content, c.content);
     EXPECT_EQ(moved.reason, c.reason);
     EXPECT_FALSE(fs::exists(fs::symlink_status(from)));
-    if (what == "kept") {
-      EXPECT_EQ(ReadBytes(dir / "b.grec"), "keep me");
-    }
     EXPECT_EQ(ReadBytes(dir / "outside"), "not a ghost");
   }
 }
@@ -148,7 +114,7 @@ long long PeakMemory() {
   return kilobytes * 1024;
 }
 
-TEST(MoveRewritten, StreamsAHugeSparseGhostAndKeepsItsHoles) {
+TEST(PosixMoveRewritten, StreamsAHugeSparseGhostAndKeepsItsHoles) {
   TempDir dir;
   const std::string from = dir / "huge.grec";
   const std::string to = dir / "huge_tv_ral.grec";
@@ -166,7 +132,8 @@ TEST(MoveRewritten, StreamsAHugeSparseGhostAndKeepsItsHoles) {
   EXPECT_EXIT(
       {
         const long long before = PeakMemory();
-        PosixFileSystem files;
+        const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+        FileSystem& files = *nativeFiles;
         FirstWordRewrite rewrite("ral");
         const RewrittenMove moved = files.MoveRewritten(from, to, rewrite);
         const long long grown = PeakMemory() - before;
@@ -192,13 +159,14 @@ TEST(MoveRewritten, StreamsAHugeSparseGhostAndKeepsItsHoles) {
   EXPECT_FALSE(fs::exists(from));
 }
 
-TEST(MoveRewritten, KeepsTheOwnerWhenTheProgramMaySetIt) {
+TEST(PosixMoveRewritten, KeepsTheOwnerWhenTheProgramMaySetIt) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
   TempDir dir;
   WriteBytes(dir / "a.grec", "ghost");
   ASSERT_EQ(chown((dir / "a.grec").c_str(), 1234, 5678), 0);
   ASSERT_EQ(chmod((dir / "a.grec").c_str(), 0440), 0);
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
   UpperCase rewrite;
 
   ASSERT_EQ(files.MoveRewritten(dir / "a.grec", dir / "b.grec", rewrite).move, kSuccess);
@@ -208,12 +176,13 @@ TEST(MoveRewritten, KeepsTheOwnerWhenTheProgramMaySetIt) {
   EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-TEST(MoveRewritten, MovesAsItIsWhenTheRewrittenCopyDoesNotFit) {
+TEST(PosixMoveRewritten, MovesAsItIsWhenTheRewrittenCopyDoesNotFit) {
   ScopedTmpfs volume(64 << 10);
   SKIP_UNLESS_MOUNTED(volume);
   const std::string ghost = "ghost " + std::string(40 << 10, 'x');
   WriteBytes(volume / "a.grec", ghost);
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
   UpperCase rewrite;
 
   const RewrittenMove moved = files.MoveRewritten(volume / "a.grec", volume / "b.grec", rewrite);
@@ -224,13 +193,14 @@ TEST(MoveRewritten, MovesAsItIsWhenTheRewrittenCopyDoesNotFit) {
   EXPECT_EQ(ListNames(volume.Path()), std::vector<std::string>{"b.grec"});
 }
 
-TEST(MoveRewritten, LeavesTheGhostWhenNoCopyFitsOnTheOtherVolume) {
+TEST(PosixMoveRewritten, LeavesTheGhostWhenNoCopyFitsOnTheOtherVolume) {
   ScopedTmpfs from(8 << 20), to(64 << 10);
   SKIP_UNLESS_MOUNTED(from);
   SKIP_UNLESS_MOUNTED(to);
   const std::string ghost = "ghost " + std::string(1 << 20, 'x');
   WriteBytes(from / "a.grec", ghost);
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
   UpperCase rewrite;
 
   EXPECT_EQ(files.MoveRewritten(from / "a.grec", to / "b.grec", rewrite).move, ENOSPC);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
+
+#include "ui/FrameClock.h"
 
 namespace korvane {
 
@@ -18,7 +19,7 @@ class FramePacer {
 
  private:
   QWidget& window_;
-  QElapsedTimer sinceLastFrame_;
+  FrameClock clock_;
 };
 
 }  // namespace korvane
