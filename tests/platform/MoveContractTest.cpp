@@ -88,7 +88,11 @@ TEST(Move, WorksBeyondTheOldPathLimit) {
   const std::unique_ptr<FileSystem> files = NativeFileSystem();
 
   EXPECT_EQ(files->Move(deep + kSeparator + "a.boo_01", deep + kSeparator + "b.boo_01"), kSuccess);
-  EXPECT_EQ(ListNames(deep), std::vector<std::string>{"b.boo_01"});
+  // Listed through the port: the C++ library's listing stops at the old limit on Windows.
+  std::vector<FoundFile> found;
+  ASSERT_EQ(files->Find(deep + kSeparator + "*", found), kSuccess);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].path, deep + kSeparator + "b.boo_01");
 }
 
 }  // namespace

@@ -65,7 +65,11 @@ TEST(MoveRewritten, WorksOnTheLongestNameAndBeyondTheOldPathLimit) {
   const std::string to = deep + kSeparator + name;
   EXPECT_EQ(files->MoveRewritten(deep + kSeparator + "a.grec", to, rewrite).move, kSuccess);
   EXPECT_EQ(ReadBytes(to), "OLD");
-  EXPECT_EQ(ListNames(deep), std::vector<std::string>{name});
+  // Listed through the port: the C++ library's listing stops at the old limit on Windows.
+  std::vector<FoundFile> found;
+  ASSERT_EQ(files->Find(deep + kSeparator + "*", found), kSuccess);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].path, to);
 }
 
 TEST(MoveRewritten, MovesAsItIsWhatItKeepsOrCannotRead) {

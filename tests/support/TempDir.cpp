@@ -27,7 +27,14 @@ std::string FreshName() {
 }  // namespace
 
 fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+  fs::path path(std::u8string(utf8.begin(), utf8.end()));
+#ifdef _WIN32
+  // Past 260 characters Windows takes only the "\\?\" form, which has no limit.
+  constexpr std::size_t kShortPathLimit = 248;
+  if (utf8.size() >= kShortPathLimit && path.is_absolute() && !utf8.starts_with("\\"))
+    path = fs::path(L"\\\\?\\" + path.lexically_normal().wstring());
+#endif
+  return path;
 }
 
 std::string Utf8(const fs::path& path) {
