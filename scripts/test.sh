@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: in an optimised build and
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and runs every test: natively in an optimised build and
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then builds the shipped 32-bit
+# Korvane.exe and checks it, and runs the Windows build's tests (x86_64) under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 jobs=$(nproc)
 for preset in default sanitize; do
@@ -13,4 +14,16 @@ for preset in default sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== windows-i686 build (Korvane.exe) ==="
+cmake --preset windows-i686
+cmake --build --preset windows-i686 -j "$jobs"
+bash scripts/check-windows-exe.sh build/windows-i686/ui/win32/Korvane.exe
+
+echo "=== windows-x86_64-tests build, tests under wine64 ==="
+cmake --preset windows-x86_64-tests
+cmake --build --preset windows-x86_64-tests -j "$jobs"
+# The dialogs need a display: a virtual one of their own.
+xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
+  ctest --preset windows-x86_64-tests -j "$jobs"
 echo "All tests passed."
