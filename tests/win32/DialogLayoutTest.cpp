@@ -138,7 +138,8 @@ TEST_P(DialogLayoutTest, MatchesItsTemplateTable) {
     EXPECT_EQ(ClassOf(child), c.kind);
     EXPECT_EQ(GetDlgCtrlID(child), c.id);
     const std::wstring kind = c.kind;
-    if (kind != L"Static" || (c.style & SS_ICON) == 0) {
+    const bool icon = kind == L"Static" && (c.style & SS_TYPEMASK) == SS_ICON;
+    if (!icon) {
       EXPECT_EQ(TextOf(child), c.text);
     }
     const DWORD childStyle = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
@@ -159,7 +160,7 @@ TEST_P(DialogLayoutTest, MatchesItsTemplateTable) {
     GetWindowRect(child, &rect);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
     const RECT expected = Pixels(dialog, c.x, c.y, c.width, c.height);
-    if (kind == L"Static" && (c.style & SS_ICON) != 0) {
+    if (icon) {
       // An icon control takes the size of its icon.
       EXPECT_EQ(rect.left, expected.left);
       EXPECT_EQ(rect.top, expected.top);
