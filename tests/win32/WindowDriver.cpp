@@ -68,8 +68,9 @@ void WindowDriver::Click(HWND dialog, int id) {
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-std::string WindowDriver::AnswerMessageBox(const std::wstring& caption, int button) const {
-  const HWND box = WaitForDialog(caption);
+std::string WindowDriver::AnswerMessageBox(const std::wstring& caption, int button,
+                                           HWND besides) const {
+  const HWND box = WaitForDialog(caption, besides);
   if (box == nullptr) return "(no message box)";
   // The message is the box's one static control with text; the icon's has none.
   std::wstring message;

@@ -24,8 +24,10 @@ class WindowDriver {
   static std::string Text(HWND dialog, int id = 0);
   static void Type(HWND dialog, int id, const std::string& text);
   static void Click(HWND dialog, int id);
-  // The message box captioned `caption`: its text; answered with the button (IDOK, IDCANCEL).
-  std::string AnswerMessageBox(const std::wstring& caption, int button) const;
+  // The message box captioned `caption` (other than `besides`, a window of the same caption): its
+  // text; answered with the button (IDOK, IDCANCEL).
+  std::string AnswerMessageBox(const std::wstring& caption, int button,
+                               HWND besides = nullptr) const;
   // The control that has the keyboard focus in the UI thread.
   HWND Focus() const;
   // Ends every dialog of the UI thread, so that a test that failed half-way does not hang.
