@@ -320,5 +320,19 @@ TEST_F(QtMainWindowTest, AboutBoxOpensTwiceOneAtATime) {
   Run();
 }
 
+TEST(QtAboutBox, ClosesOnTheLeftAndRightMouseButtonsOnly) {
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    CAboutBox about;
+    about.show();
+    QLabel* text = about.findChild<QLabel*>(QStringLiteral("aboutText"));
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::MiddleButton);
+    EXPECT_TRUE(about.isVisible());
+    QTest::mouseClick(text, button);
+    EXPECT_FALSE(about.isVisible()) << button;
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+  }
+}
+
 }  // namespace
 }  // namespace korvane::test

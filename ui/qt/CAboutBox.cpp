@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include "ui/qt/AppIcon.h"
 #include "ui/qt/DialogTemplate.h"
@@ -42,7 +43,9 @@ CAboutBox::CAboutBox(QWidget* parent)
   layout.Place(*icon, 19, 21, 21, 20);
 }
 
-void CAboutBox::mouseReleaseEvent(QMouseEvent*) { accept(); }
+void CAboutBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) accept();
+}
 
 void CAboutBox::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
