@@ -17,7 +17,7 @@ done
 
 echo "=== windows-i686 build (Korvane.exe) ==="
 cmake --preset windows-i686
-cmake --build --preset windows-i686 -j "$jobs"
+cmake --build --preset windows-i686 -j "$jobs" --target all korvane_zip
 bash scripts/check-windows-exe.sh build/windows-i686/ui/win32/Korvane.exe
 
 echo "=== windows-x86_64-tests build, tests under wine64 ==="
