@@ -145,8 +145,12 @@ TracedRun RunTraced(const std::function<void()>& body, int killAt) {
         return run;
       }
       const SyscallArgs args = {regs.rdi, regs.rsi, regs.rdx, regs.r10, regs.r8, regs.r9};
-      if (const auto call = AsFileChangingCall(static_cast<long>(regs.orig_rax), args)) {
-        run.calls.push_back(Describe(pid, *call, args));
+      const auto call = AsFileChangingCall(static_cast<long>(regs.orig_rax), args);
+      std::string described = call ? Describe(pid, *call, args) : std::string();
+      // A write into a pipe changes no file: the sanitizers' runtime writes to its own pipes in
+      // some runs and not in others.
+      if (call && described.find("(pipe:[") == std::string::npos) {
+        run.calls.push_back(std::move(described));
         if (static_cast<int>(run.calls.size()) == killAt) {
           KillChild(pid);
           run.killed = true;
