@@ -17,7 +17,8 @@ void Fail(const char* what) {
 }
 
 void CheckAllConverted(const GhostTree& tree, int ghosts, bool errors, const char* who) {
-  const std::filesystem::directory_iterator entries(tree.newRoot + "/system/ghosts");
+  const std::filesystem::directory_iterator entries(tree.newRoot + kSeparator + "system" +
+                                                    kSeparator + "ghosts");
   if (errors || std::distance(begin(entries), end(entries)) != ghosts) {
     std::cerr << who << ": ";
     Fail("not every ghost was converted");

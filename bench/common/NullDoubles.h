@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ports/UserInterface.h"
 #include "ports/SettingsStore.h"
+#include "ports/UserInterface.h"
 
 namespace korvane::bench {
 
