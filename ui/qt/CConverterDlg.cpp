@@ -62,8 +62,9 @@ void CConverterDlg::Publish(const std::string& console) {
   log_ = &console;
   published_ = console.size();
   if (!pacer_.Due()) return;
+  const FrameClock::Clock::time_point start = FrameClock::Clock::now();
   ShowPublished();
-  pacer_.Paint();
+  pacer_.Paint(start);
 }
 
 void CConverterDlg::ShowPublished() {

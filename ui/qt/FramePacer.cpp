@@ -15,10 +15,10 @@ bool FramePacer::Due() const {
                                                                    : kFallbackRate);
 }
 
-void FramePacer::Paint() {
+void FramePacer::Paint(FrameClock::Clock::time_point start) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                   QEventLoop::ExcludeSocketNotifiers);
-  clock_.Restart();
+  clock_.Painted(start);
 }
 
 }  // namespace korvane

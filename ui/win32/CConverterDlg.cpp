@@ -106,9 +106,10 @@ void CConverterDlg::Publish(const std::string& console) {
   log_ = &console;
   published_ = console.size();
   if (!clock_.Due(kFramesPerSecond)) return;
+  const FrameClock::Clock::time_point start = FrameClock::Clock::now();
   ShowPublished();
   PaintPending();
-  clock_.Restart();
+  clock_.Painted(start);
 }
 
 void CConverterDlg::ShowPublished() {
