@@ -5,6 +5,8 @@ set -euo pipefail
 export WINEPREFIX="$1"
 shift
 export WINEDEBUG=-all
+# No .NET or HTML engine: the programs use neither, and a new prefix would offer to install them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 
 if [ ! -f "$WINEPREFIX/.korvane-ready" ]; then
