@@ -8,7 +8,7 @@
 #include "cli/RememberingSettingsStore.h"
 #include "cli/TerminalUserInterface.h"
 #include "engine/Converter.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "ui/qtcore/QtSettingsStore.h"
 
 namespace korvane::cli {
@@ -18,7 +18,8 @@ int RunCheck(const Options& options) {
   QtSettingsStore stored;
   RememberingSettingsStore settings(stored, options.remember);
   const FolderPair pair = ChooseFolders(settings, options);
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   TextLines text;
   NoLines none;
   TerminalUserInterface ui(options.json ? static_cast<ConsoleSink&>(none) : text,

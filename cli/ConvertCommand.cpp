@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,7 @@
 #include "cli/TerminalUserInterface.h"
 #include "engine/Converter.h"
 #include "engine/DryRun.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "ui/qtcore/QtSettingsStore.h"
 
 namespace korvane::cli {
@@ -39,7 +40,8 @@ int RunDryConversion(const Options& options) {
   QtSettingsStore stored;
   RememberingSettingsStore settings(stored, options.remember);
   const FolderPair pair = ChooseFolders(settings, options);
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   TextLines text;
   TerminalUserInterface ui(text, TerminalUserInterface::Confirmation::kAsk);
   if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
@@ -65,7 +67,8 @@ int RunConvert(const Options& options) {
   QtSettingsStore stored;
   RememberingSettingsStore settings(stored, options.remember);
   const FolderPair pair = ChooseFolders(settings, options);
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   TextLines text;
   JsonLines json;
   TerminalUserInterface ui(options.json ? static_cast<ConsoleSink&>(json) : text,

@@ -2,7 +2,7 @@
 
 #include "cli/Options.h"
 #include "folders/Folders.h"
-#include "folders/SettingsStore.h"
+#include "ports/SettingsStore.h"
 
 namespace korvane::cli {
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -6,14 +7,15 @@
 #include "cli/ExitStatus.h"
 #include "cli/JsonText.h"
 #include "cli/RunHistory.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 
 namespace korvane::cli {
 
 // Every run that wrote a journal, oldest first: its name (for undo), when, the two folders, how
 // many ghosts it moved, whether it was undone.
 int RunHistory(const Options& options) {
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   std::vector<Journal> runs;
   if (const ErrorCode code = ReadHistory(fs, runs)) {
     std::fputs(("korvane-cli: cannot read the runs: " + fs.ErrorText(code)).c_str(), stderr);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "folders/SettingsStore.h"
+#include "ports/SettingsStore.h"
 
 namespace korvane::cli {
 

@@ -6,7 +6,7 @@
 #include "cli/ConsoleSink.h"
 #include "cli/ProgressLine.h"
 #include "cli/RunTally.h"
-#include "engine/UserInterface.h"
+#include "ports/UserInterface.h"
 
 namespace korvane::cli {
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "cli/RunHistory.h"
 #include "cli/Terminal.h"
 #include "engine/Undo.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 
 namespace korvane::cli {
 
@@ -61,7 +62,8 @@ void PrintGhost(FileSystem& fs, const UndoneGhost& ghost, bool dryRun, bool json
 
 // Puts every ghost of a run back, from its journal.
 int RunUndo(const Options& options) {
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   std::vector<Journal> runs;
   if (const ErrorCode code = ReadHistory(fs, runs)) {
     std::fputs(("korvane-cli: cannot read the runs: " + fs.ErrorText(code)).c_str(), stderr);

@@ -5,8 +5,8 @@
 
 #include "engine/ConverterState.h"
 #include "engine/Journal.h"
-#include "folders/SettingsStore.h"
 #include "platform/FileSystem.h"
+#include "ports/SettingsStore.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/UserInterface.h"
+#include "ports/UserInterface.h"
 
 namespace korvane {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/UserInterface.h"
-#include "folders/SettingsStore.h"
+#include "ports/UserInterface.h"
+#include "ports/SettingsStore.h"
 #include "platform/FileSystem.h"
 
 namespace korvane {

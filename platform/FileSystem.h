@@ -24,11 +24,24 @@ inline constexpr ErrorCode kOutOfMemory = 8;    // ERROR_NOT_ENOUGH_MEMORY
 inline constexpr ErrorCode kLockHeld = 33;      // ERROR_LOCK_VIOLATION
 inline constexpr ErrorCode kInvalidData = 13;   // ERROR_INVALID_DATA
 inline constexpr ErrorCode kNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
+inline constexpr ErrorCode kNotFound = 2;       // ERROR_FILE_NOT_FOUND
+// ERROR_PATH_NOT_FOUND: a folder on the way is missing
+inline constexpr ErrorCode kPathNotFound = 3;
+inline constexpr ErrorCode kFileExists = 80;     // ERROR_FILE_EXISTS
+inline constexpr ErrorCode kIsLink = 1921;       // ERROR_CANT_RESOLVE_FILENAME
+inline constexpr ErrorCode kDiskFull = 112;      // ERROR_DISK_FULL
+inline constexpr ErrorCode kInputOutput = 1117;  // ERROR_IO_DEVICE
 #else
 inline constexpr ErrorCode kOutOfMemory = ENOMEM;
 inline constexpr ErrorCode kLockHeld = EWOULDBLOCK;
 inline constexpr ErrorCode kInvalidData = EINVAL;
 inline constexpr ErrorCode kNameTooLong = ENAMETOOLONG;
+inline constexpr ErrorCode kNotFound = ENOENT;
+inline constexpr ErrorCode kPathNotFound = ENOENT;
+inline constexpr ErrorCode kFileExists = EEXIST;
+inline constexpr ErrorCode kIsLink = ELOOP;  // the reason a linked file is not rewritten
+inline constexpr ErrorCode kDiskFull = ENOSPC;
+inline constexpr ErrorCode kInputOutput = EIO;
 #endif
 
 // One entry found by a wildcard search.

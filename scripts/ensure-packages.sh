@@ -15,3 +15,9 @@ ensure_packages() {
 
 # What building Korvane, its tests and its Debian package (dpkg-shlibdeps) needs.
 BUILD_PACKAGES=(g++ make cmake libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core dpkg-dev)
+
+# What building Korvane.exe and running the Windows tests under Wine needs: the -posix mingw-w64
+# compilers (the -win32 ones lack std::thread), GoogleTest's sources, 64-bit Wine only (these
+# machines run no 32-bit code) and a virtual display for the dialogs.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils
+  googletest wine wine64 fonts-wine xvfb xauth)

@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: in an optimised build and
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Last, the plain Release build a packager
-# makes is compiled, so that it keeps working.
+# Installs what is missing, then builds and runs every test: natively in an optimised build and
+# under AddressSanitizer and UndefinedBehaviorSanitizer; compiles the plain Release build a packager
+# makes; then builds the shipped 32-bit Korvane.exe and checks it, and runs the Windows build's
+# tests (x86_64) under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}"
+
+# stage NAME COMMAND...: runs the command and says how long it took.
+stage() {
+  local name="$1" start=$SECONDS
+  shift
+  "$@"
+  echo "--- $name: $((SECONDS - start)) s"
+}
+
+stage "packages" ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 jobs=$(nproc)
 for preset in default sanitize; do
   echo "=== $preset build ==="
   cmake --preset "$preset"
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  stage "$preset build" cmake --build --preset "$preset" -j "$jobs"
+  stage "$preset tests" ctest --preset "$preset" -j "$jobs"
 done
 echo "=== release build (compile only) ==="
 cmake --preset release
-cmake --build --preset release -j "$jobs"
-echo "All tests passed."
+stage "release build" cmake --build --preset release -j "$jobs"
+
+echo "=== windows-i686 build (Korvane.exe) ==="
+cmake --preset windows-i686
+stage "windows-i686 build" cmake --build --preset windows-i686 -j "$jobs" --target all korvane_zip
+bash scripts/check-windows-exe.sh build/windows-i686/ui/win32/Korvane.exe
+
+echo "=== windows-x86_64-tests build, tests under wine64 ==="
+cmake --preset windows-x86_64-tests
+stage "windows-x86_64-tests build" cmake --build --preset windows-x86_64-tests -j "$jobs"
+# The dialogs need a display: a virtual one of their own.
+stage "windows tests under wine64" xvfb-run --auto-servernum \
+  --server-args="-screen 0 1024x768x24 -nolisten tcp" ctest --preset windows-x86_64-tests -j "$jobs"
+echo "All tests passed in $SECONDS s."

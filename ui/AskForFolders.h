@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/UserInterface.h"
 #include "platform/FileSystem.h"
+#include "ports/UserInterface.h"
 #include "ui/FolderDialog.h"
 
 namespace korvane {

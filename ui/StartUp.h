@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "engine/UserInterface.h"
 #include "folders/Folders.h"
-#include "folders/SettingsStore.h"
 #include "platform/FileSystem.h"
+#include "ports/SettingsStore.h"
+#include "ports/UserInterface.h"
 #include "ui/FolderDialog.h"
 
 namespace korvane {

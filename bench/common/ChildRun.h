@@ -18,4 +18,7 @@ struct ChildReport {
 // benchmark when the child fails.
 ChildReport RunInChild(const std::function<Stopwatch::Times()>& timedRun);
 
+// Where RunInChild runs each measured run, for the report.
+extern const char* const kWhereRunsRun;
+
 }  // namespace korvane::bench

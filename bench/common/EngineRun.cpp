@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 #include "bench/common/NullDoubles.h"
 #include "engine/Converter.h"
 #include "engine/Journal.h"
 #include "engine/Undo.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 
 namespace korvane::bench {
 
@@ -19,11 +20,21 @@ void Fail(const char* what) {
 }
 
 void CheckAllConverted(const GhostTree& tree, int ghosts, bool errors, const char* who) {
-  const std::filesystem::directory_iterator entries(tree.newRoot + "/system/ghosts");
+  const std::filesystem::directory_iterator entries(tree.newRoot + kSeparator + "system" +
+                                                    kSeparator + "ghosts");
   if (errors || std::distance(begin(entries), end(entries)) != ghosts) {
     std::cerr << who << ": ";
     Fail("not every ghost was converted");
   }
+}
+
+void KeepJournalsBeside(const GhostTree& tree) {
+  const std::string folder = tree.newRoot + "-state";
+#ifdef _WIN32
+  _putenv_s("LOCALAPPDATA", folder.c_str());
+#else
+  setenv("XDG_STATE_HOME", folder.c_str(), 1);
+#endif
 }
 
 namespace {
@@ -31,12 +42,13 @@ namespace {
 Stopwatch::Times Convert(const GhostTree& tree, int ghosts, bool journal, std::string& path) {
   NullUserInterface ui;
   NullSettingsStore settings;
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   Converter converter(ui, fs, settings);
   converter.state.oldRoot = tree.oldRoot;
   converter.state.newRoot = tree.newRoot;
   if (journal) {
-    setenv("XDG_STATE_HOME", (tree.newRoot + "/../state").c_str(), 1);
+    KeepJournalsBeside(tree);
     converter.WriteJournals(true);
   }
   const Stopwatch stopwatch;
@@ -56,7 +68,8 @@ Stopwatch::Times TimeEngine(const GhostTree& tree, int ghosts, bool journal) {
 Stopwatch::Times TimeUndo(const GhostTree& tree, int ghosts) {
   std::string path;
   Convert(tree, ghosts, true, path);
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   Journal journal;
   if (ReadJournal(fs, path, journal) != kSuccess) Fail("the run's journal cannot be read");
   const Stopwatch stopwatch;

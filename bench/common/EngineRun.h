@@ -16,6 +16,9 @@ void CheckAllConverted(const GhostTree& tree, int ghosts, bool errors, const cha
 // With a journal, it goes beside the installations, on the same volume.
 Stopwatch::Times TimeEngine(const GhostTree& tree, int ghosts, bool journal);
 
+// The journals of the runs from now on go beside the installations, on the same volume.
+void KeepJournalsBeside(const GhostTree& tree);
+
 // The undo of such a run with its journal: the run untimed, then the undo timed and checked.
 Stopwatch::Times TimeUndo(const GhostTree& tree, int ghosts);
 

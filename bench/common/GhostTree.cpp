@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/FileSystem.h"
+
 namespace korvane::bench {
 
 namespace {
@@ -22,10 +24,12 @@ void Write(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 GhostTree MakeGhostTree(const std::string& folder, int ghosts) {
-  GhostTree tree{folder + "/old", folder + "/new"};
-  const std::string sets[] = {tree.oldRoot + "/ghosts/", tree.oldRoot + "/ghosts_sib/"};
+  constexpr char sep = kSeparator;
+  GhostTree tree{folder + sep + "old", folder + sep + "new"};
+  const std::string sets[] = {tree.oldRoot + sep + "ghosts" + sep,
+                              tree.oldRoot + sep + "ghosts_sib" + sep};
   for (const std::string& set : sets) std::filesystem::create_directories(set);
-  std::filesystem::create_directories(tree.newRoot + "/system");
+  std::filesystem::create_directories(tree.newRoot + sep + "system");
   for (int index = 0; index < ghosts; ++index) {
     const std::string& set = sets[(index / 2) % 2];
     if (index % 2 == 0) {

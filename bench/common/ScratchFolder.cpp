@@ -1,17 +1,25 @@
 #include "bench/common/ScratchFolder.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <random>
 #include <stdexcept>
+
+#include "platform/FileSystem.h"
 
 namespace korvane::bench {
 
 ScratchFolder::ScratchFolder(const std::string& parent) {
   std::filesystem::create_directories(parent);
-  std::string pattern = parent + "/korvane-bench-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
-  path_ = pattern;
+  std::mt19937_64 generator{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate =
+        parent + kSeparator + "korvane-bench-" + std::to_string(generator() % 1000000000);
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a folder in " + parent);
 }
 
 ScratchFolder::~ScratchFolder() {

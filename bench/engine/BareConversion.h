@@ -15,10 +15,11 @@ enum class Flushing {
 // passes ghosts/*.grec, ghosts/*.boo_01, ghosts_sib/*.grec, ghosts_sib/*.boo_01, each listing its
 // folder first, move every ghost into new/system/ghosts/ under a name with its set's tag.
 //
-// kDurable: the run locks the destination folder (flock). A .boo_01 is renamed, never replacing.
-// A .grec is read, its tagged bytes written to an anonymous file in the destination (O_TMPFILE),
-// which is flushed, linked in under the new name, the destination folder flushed, and only then
-// the old file unlinked.
+// kDurable: the run locks the destination folder (POSIX: flock; Windows: a lock file no one may
+// share). A .boo_01 is renamed, never replacing. A .grec is read, its tagged bytes written to a new
+// file in the destination (POSIX: anonymous, O_TMPFILE; Windows: a temporary name), which is
+// flushed, given the new name without replacing one (POSIX: linked in, then the folder flushed;
+// Windows: MoveFileExW with MOVEFILE_WRITE_THROUGH), and only then the old file is deleted.
 // kNone: every ghost is renamed; each .grec is then rewritten in place through a named temporary
 // file renamed over it.
 //

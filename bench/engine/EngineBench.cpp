@@ -3,8 +3,6 @@
 // also the engine without a journal, and the undo of a run; each run on a freshly generated
 // installation of its own, in a process of its own.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -15,6 +13,7 @@
 
 #include "bench/common/ChildRun.h"
 #include "bench/common/EngineRun.h"
+#include "bench/common/FlushDisks.h"
 #include "bench/common/GhostTree.h"
 #include "bench/common/ScratchFolder.h"
 #include "bench/common/Stopwatch.h"
@@ -80,7 +79,7 @@ int main(int argc, char** argv) {
     GhostTree trees[kRuns];
     for (int run = 0; run < kRuns; ++run) trees[run] = MakeGhostTree(folders[run].Path(), ghosts);
     // The generated files reach the disk now, not in the first run's flushes.
-    sync();
+    FlushDisks();
     // Each round starts with the next run, so none always finds the caches as another left them.
     for (int turn = 0; turn < kRuns; ++turn) {
       const int run = (round + turn) % kRuns;
@@ -93,8 +92,8 @@ int main(int argc, char** argv) {
   const Best& unjournaled = best[3];
   const Best& undo = best[4];
   const double durability = engine.times.wall - floor.times.wall;
-  std::cout << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds
-            << " rounds, each run in a process of its own\n"
+  std::cout << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds << " rounds, "
+            << kWhereRunsRun << "\n"
             << std::fixed << std::setprecision(4) << "engine, with its journal: " << engine.times
             << "\n"
             << "engine without a journal: " << unjournaled.times << "\n"
@@ -103,8 +102,9 @@ int main(int argc, char** argv) {
             << "non-durable floor: " << floor.times << "\n"
             << "cost of durability (engine minus floor): " << durability << " s, "
             << std::setprecision(1) << durability / ghosts * 1e6 << " us a ghost\n"
-            << "engine peak resident memory (VmHWM of its process): " << engine.peakKiB / 1024.0
-            << " MiB, of which " << engine.startKiB / 1024.0 << " MiB before the run\n"
+            << "engine peak resident memory (VmHWM or peak working set): "
+            << engine.peakKiB / 1024.0 << " MiB, of which " << engine.startKiB / 1024.0
+            << " MiB before the run\n"
             << std::setprecision(2)
             << "ratio without a journal: " << unjournaled.times.wall / baseline.times.wall << "\n"
             << "undo against conversion: " << undo.times.wall / engine.times.wall << "\n"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "bench/common/EngineRun.h"
@@ -17,7 +18,7 @@
 #include "bench/common/NullDoubles.h"
 #include "bench/common/ScratchFolder.h"
 #include "bench/common/Stopwatch.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "ui/qt/CConverterDlg.h"
 
 namespace korvane::bench {
@@ -35,8 +36,9 @@ class PromptWindow : public CConverterDlg {
 
 double TimeWindow(const GhostTree& tree, int ghosts) {
   // The window writes the journal of its run: beside the installations, as the engine's does.
-  setenv("XDG_STATE_HOME", (tree.newRoot + "/../state").c_str(), 1);
-  PosixFileSystem fs;
+  KeepJournalsBeside(tree);
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   NullSettingsStore settings;
   PromptWindow window(fs, settings, {tree.oldRoot, tree.newRoot});
   window.show();

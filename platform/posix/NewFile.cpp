@@ -6,28 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <random>
-
+#include "platform/TemporaryName.h"
 #include "platform/posix/RenameNoReplace.h"
 
 namespace korvane {
 namespace {
-
-constexpr std::string_view kPrefix = ".korvane-";
-constexpr std::string_view kSuffix = ".tmp";
-constexpr std::size_t kRandomLength = 12;
-constexpr std::string_view kLetters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr int kAttempts = 100;
-
-std::string TemporaryName() {
-  thread_local std::mt19937_64 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name(kPrefix);
-  for (std::size_t i = 0; i < kRandomLength; ++i) name.push_back(kLetters[pick(generator)]);
-  name.append(kSuffix);
-  return name;
-}
 
 // The system has no anonymous files here: an old kernel reads O_TMPFILE as O_DIRECTORY.
 bool NoAnonymousFiles(int code) {
@@ -35,15 +18,6 @@ bool NoAnonymousFiles(int code) {
 }
 
 }  // namespace
-
-bool IsTemporaryName(std::string_view name) {
-  if (name.size() != kPrefix.size() + kRandomLength + kSuffix.size() ||
-      !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
-    return false;
-  for (char c : name.substr(kPrefix.size(), kRandomLength))
-    if (kLetters.find(c) == std::string_view::npos) return false;
-  return true;
-}
 
 NewFile::~NewFile() {
   file_.Close();
@@ -63,7 +37,7 @@ ErrorCode NewFile::CreateFor(const std::string& target, mode_t permissions) {
 }
 
 ErrorCode NewFile::CreateNamed(mode_t permissions) {
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryName();
     // O_EXCL: an existing file is never reused.
     const int fd = openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,

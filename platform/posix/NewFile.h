@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <string>
-#include <string_view>
 
 #include "platform/FileSystem.h"
 #include "platform/posix/FileDescriptor.h"
@@ -42,8 +41,5 @@ class NewFile {
   std::string target_;
   std::string temporary_;  // empty while the file has no name
 };
-
-// Whether a name is one that NewFile gives its temporary files.
-bool IsTemporaryName(std::string_view name);
 
 }  // namespace korvane

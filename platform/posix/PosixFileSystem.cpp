@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TemporaryName.h"
 #include "platform/posix/FileDescriptor.h"
-#include "platform/posix/NewFile.h"
 
 namespace korvane {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <memory>
 
+#include "platform/FileTitle.h"
+#include "platform/WildcardMatch.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/WildcardMatch.h"
 
 namespace korvane {
 namespace {
@@ -29,12 +30,6 @@ ErrorCode CurrentFolder(std::string& folder) {
 // A folder that is not there holds nothing to find; any other failure leaves its content unknown.
 ErrorCode UnlessMissing(ErrorCode error) {
   return error == ENOENT || error == ENOTDIR ? kSuccess : error;
-}
-
-// The name without its last extension: "a.b.grec" gives "a.b", ".grec" gives "".
-std::string Title(const std::string& name) {
-  std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 }  // namespace
@@ -66,7 +61,7 @@ ErrorCode PosixFileSystem::Find(const std::string& pattern, std::vector<FoundFil
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (!MatchesWildcard(wanted, name)) continue;
-    found.push_back({folder + '/' + name, Title(name)});
+    found.push_back({folder + '/' + name, TitleOf(name)});
   }
   // A listing cut short is no listing: the caller must not take it for the whole folder.
   if (const ErrorCode error = errno) {

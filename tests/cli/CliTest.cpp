@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Converter.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/JsonLine.h"
 #include "tests/support/MapSettingsStore.h"
@@ -81,7 +81,8 @@ class CliTest : public testing::Test {
   // the program meets the same folders, names and directory order.
   EngineRun ReferenceRun(const std::function<void()>& make) {
     make();
-    PosixFileSystem fs;
+    const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+    FileSystem& fs = *nativeFs;
     RecordingUserInterface ui;
     MapSettingsStore settings;
     Converter converter(ui, fs, settings);

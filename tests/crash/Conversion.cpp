@@ -1,7 +1,7 @@
 #include "tests/crash/Conversion.h"
 
 #include "engine/Converter.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
 
@@ -15,7 +15,8 @@ struct Run {
 
 Run ConvertOnce(const std::string& oldRoot, const std::string& newRoot, bool journal) {
   RecordingUserInterface ui;
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   MapSettingsStore settings;
   Converter converter(ui, fs, settings);
   converter.state.oldRoot = oldRoot;

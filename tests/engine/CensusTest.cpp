@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
 
 namespace korvane::test {
@@ -23,7 +23,8 @@ class CensusTest : public testing::Test {
            at.state.oldRoot + "\r\n";
   }
 
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   Installation at{fs};
 };
 

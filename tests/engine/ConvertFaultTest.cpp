@@ -5,8 +5,9 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
 #include "tests/support/FaultInjectingFileSystem.h"
 
@@ -47,11 +48,11 @@ bool Contains(const std::string& text, const std::string& part) {
 
 // The pattern of the pass that meets a ghost: its folder and its kind in lower case.
 std::string PassPattern(const Ghost& ghost) {
-  const stdfs::path path(ghost.oldPath);
+  const stdfs::path path = PathOf(ghost.oldPath);
   std::string kind = path.extension().string();
   std::transform(kind.begin(), kind.end(), kind.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return path.parent_path().string() + "/*" + kind;
+  return Utf8(path.parent_path()) + kSeparator + "*" + kind;
 }
 
 // Each ghost is in exactly one place with the right bytes: untouched in the old folder with its
@@ -61,8 +62,8 @@ void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghos
   const std::string& console = at.state.Console();
   std::vector<std::string> expected = {"old/ghosts/readme.txt"};
   for (const Ghost& ghost : ghosts) {
-    const bool atOld = stdfs::exists(ghost.oldPath);
-    const bool atNew = stdfs::exists(ghost.newPath);
+    const bool atOld = stdfs::exists(PathOf(ghost.oldPath));
+    const bool atNew = stdfs::exists(PathOf(ghost.newPath));
     ASSERT_NE(atOld, atNew) << ghost.oldPath;
     if (atOld) {
       EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
@@ -74,7 +75,7 @@ void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghos
           Contains(console, "*Error* : \"" + ghost.newPath + "\" not edited -> ");
       EXPECT_EQ(ReadBytes(ghost.newPath), notEdited ? ghost.bytes : ghost.converted);
     }
-    expected.push_back(stdfs::relative(atOld ? ghost.oldPath : ghost.newPath, at.dir.Path()));
+    expected.push_back(at.Relative(PathOf(atOld ? ghost.oldPath : ghost.newPath)));
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(at.AllFiles(), expected);
@@ -84,7 +85,8 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
   std::array<int, kOps.size()> calls{};
   std::vector<std::string> findPatterns;
   {
-    PosixFileSystem real;
+    const std::unique_ptr<FileSystem> nativeReal = NativeFileSystem();
+    FileSystem& real = *nativeReal;
     FaultInjectingFileSystem fs(real);
     Installation at(fs);
     at.MakeMixedInstallation();
@@ -99,10 +101,11 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
 
   for (std::size_t i = 0; i < kOps.size(); ++i) {
     for (int n = 1; n <= calls[i]; ++n) {
-      for (const ErrorCode code : {EIO, ENOSPC}) {
+      for (const ErrorCode code : {kInputOutput, kDiskFull}) {
         SCOPED_TRACE(std::string(kOps[i].name) + " call " + std::to_string(n) + " fails with " +
                      std::to_string(code));
-        PosixFileSystem real;
+        const std::unique_ptr<FileSystem> nativeReal = NativeFileSystem();
+        FileSystem& real = *nativeReal;
         FaultInjectingFileSystem fs(real);
         fs.FailNth(kOps[i].op, n, code);
         Installation at(fs);
@@ -122,7 +125,8 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
 TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
   std::array<int, kOps.size()> calls{};
   {
-    PosixFileSystem real;
+    const std::unique_ptr<FileSystem> native = NativeFileSystem();
+    FileSystem& real = *native;
     FaultInjectingFileSystem fs(real);
     Installation at(fs);
     at.MakeMixedInstallation();
@@ -133,7 +137,8 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
   for (std::size_t i = 0; i < kOps.size(); ++i) {
     for (int n = 1; n <= calls[i]; ++n) {
       SCOPED_TRACE(std::string(kOps[i].name) + " call " + std::to_string(n) + " throws");
-      PosixFileSystem real;
+      const std::unique_ptr<FileSystem> native = NativeFileSystem();
+      FileSystem& real = *native;
       FaultInjectingFileSystem fs(real);
       fs.ThrowNth(kOps[i].op, n);
       Installation at(fs);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
 
 namespace korvane::test {
@@ -14,7 +14,7 @@ namespace stdfs = std::filesystem;
 
 class ConvertGhostTest : public testing::Test {
  protected:
-  ConvertGhostTest() { stdfs::create_directories(at.New("")); }
+  ConvertGhostTest() { stdfs::create_directories(PathOf(at.New(""))); }
 
   // The search result standing on one old ghost, as a pass meets it.
   FoundFile Found(const std::string& folder, const std::string& name) {
@@ -29,7 +29,8 @@ class ConvertGhostTest : public testing::Test {
            "\"\r\n";
   }
 
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   Installation at{fs};
 };
 
@@ -48,7 +49,7 @@ class ConvertNameTest : public ConvertGhostTest, public testing::WithParamInterf
 TEST_P(ConvertNameTest, MovesTheGhostUnderItsTaggedName) {
   const NameCase& c = GetParam();
   WriteBytes(at.Old(c.folder, c.name), "bigmap01 2\r\n");
-  const bool grec = stdfs::path(c.name).extension() == ".grec";
+  const bool grec = std::string_view(c.name).ends_with(".grec");
   const FoundFile found = Found(c.folder, c.name);
   EXPECT_TRUE(grec ? at.converter.ConvertGrec(found, c.tag)
                    : at.converter.ConvertBoo(found, c.tag));
@@ -80,11 +81,11 @@ TEST_F(ConvertGhostTest, WritesTheOkLineAfterAGrecMove) {
 }
 
 TEST_F(ConvertGhostTest, JoinsARootWithATrailingSeparatorUnchanged) {
-  at.state.newRoot += "/";
+  at.state.newRoot += kSeparator;
   WriteBytes(at.Old("ghosts", "bigmap01.grec"), "bigmap01 2 17\r\n");
   EXPECT_TRUE(at.converter.ConvertGrec(Found("ghosts", "bigmap01.grec"), "ral"));
   EXPECT_EQ(at.state.Console(), "OK : \"bigmap01\" Renamed to \"bigmap01_tv_ral\" And moved to \"" +
-                                    at.dir / "new//system/ghosts/\"\r\n");
+                                    at.dir / "new//system/ghosts/" + "\"\r\n");
   EXPECT_EQ(ReadBytes(at.New("bigmap01_tv_ral.grec")), "bigmaptv_ral_01 2 17\r\n");
 }
 
@@ -109,10 +110,10 @@ TEST_P(ConvertClashTest, ReportsAnExistingDestinationAndKeepsBothFiles) {
   WriteBytes(old, "bigmap01 old\r\n");
   WriteBytes(at.New(GetParam().existing), "converted before");
   const FoundFile found = Found("ghosts", GetParam().name);
-  const bool grec = stdfs::path(old).extension() == ".grec";
+  const bool grec = old.ends_with(".grec");
   EXPECT_FALSE(grec ? at.converter.ConvertGrec(found, "ral")
                     : at.converter.ConvertBoo(found, "ral"));
-  const std::string line = "*Error* : \"" + old + "\" -> " + std::strerror(EEXIST) + "\r\n";
+  const std::string line = "*Error* : \"" + old + "\" -> " + fs.ErrorText(kFileExists);
   EXPECT_EQ(at.state.Console(), line);
   EXPECT_EQ(at.ui.calls, std::vector<UiCall>{Publish(line)});
   EXPECT_TRUE(at.state.errorFlag);
@@ -141,18 +142,20 @@ TEST_F(ConvertGhostTest, ReportsAGrecThatCouldNotBeRewritten) {
   // A linked ghost is moved as a link and never rewritten through it.
   const std::string target = at.dir / "elsewhere.txt";
   WriteBytes(target, "bigmap01 2\r\n");
-  stdfs::create_directories(at.Old("ghosts", ""));
-  stdfs::create_symlink(target, at.Old("ghosts", "linked.grec"));
+  stdfs::create_directories(PathOf(at.Old("ghosts", "")));
+  std::error_code noLinks;
+  stdfs::create_symlink(PathOf(target), PathOf(at.Old("ghosts", "linked.grec")), noLinks);
+  if (noLinks) GTEST_SKIP() << "no symbolic links here";
   EXPECT_TRUE(at.converter.ConvertGrec(Found("ghosts", "linked.grec"), "ral"));
   const std::string destination = at.New("linked_tv_ral.grec");
-  const ErrorCode error = ELOOP;
+  const ErrorCode error = kIsLink;
   const std::string ok = OkLine("linked", "linked_tv_ral");
   const std::string failed =
       "*Error* : \"" + destination + "\" not edited -> " + fs.ErrorText(error);
   EXPECT_EQ(at.state.Console(), ok + failed);
   EXPECT_EQ(at.ui.calls, (std::vector<UiCall>{Publish(ok), Publish(ok + failed)}));
   EXPECT_TRUE(at.state.errorFlag);
-  EXPECT_TRUE(stdfs::is_symlink(destination));
+  EXPECT_TRUE(stdfs::is_symlink(PathOf(destination)));
   EXPECT_EQ(ReadBytes(target), "bigmap01 2\r\n");
 }
 

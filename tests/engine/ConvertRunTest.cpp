@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
 #include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/ScopedUnreadable.h"
@@ -34,8 +34,8 @@ std::string BooTotal(const std::string& set, int count) {
 }
 
 // The line of a failed move or search, with the system's text for the error.
-std::string ErrorLine(const std::string& subject, int error) {
-  return "*Error* : \"" + subject + "\" -> " + std::strerror(error) + "\r\n";
+std::string ErrorLine(const std::string& subject, ErrorCode error) {
+  return "*Error* : \"" + subject + "\" -> " + NativeFileSystem()->ErrorText(error);
 }
 
 class ConvertRunTest : public testing::Test {
@@ -54,7 +54,8 @@ class ConvertRunTest : public testing::Test {
     for (const Ghost& ghost : ghosts) EXPECT_EQ(ReadBytes(ghost.newPath), ghost.converted);
   }
 
-  PosixFileSystem real;
+  const std::unique_ptr<FileSystem> nativeReal = NativeFileSystem();
+  FileSystem& real = *nativeReal;
   FaultInjectingFileSystem fs{real};  // passes every call on unless told to fail
   Installation at{fs};
   std::vector<Ghost> ghosts;
@@ -133,7 +134,7 @@ TEST_F(ConvertRunTest, CountsOnlyTheMovesThatSucceededInAFailingPass) {
   WriteBytes(at.New("tv_ral_xy.boo_01"), "converted before");
   at.converter.OnConvert();
   EXPECT_EQ(at.state.Console(), OkLine("ab", "ab_tv_ral") + GrecTotal("Ral", 1) +
-                                    ErrorLine(at.Old("ghosts", "xy.boo_01"), EEXIST) +
+                                    ErrorLine(at.Old("ghosts", "xy.boo_01"), kFileExists) +
                                     BooTotal("Ral", 1) + "\r\n\r\n" + GrecTotal("Sib", 0) +
                                     BooTotal("Sib", 0) + kWaiting);
   EXPECT_EQ(at.ui.calls.back(),
@@ -157,10 +158,10 @@ TEST_F(ConvertRunTest, ReportsEachGhostWhenTheDestinationCannotBeMade) {
   WriteBytes(at.Old("ghosts", "ab.grec"), "ab 1\r\n");
   WriteBytes(at.Old("ghosts_sib", "cd.boo_01"), "cd");
   at.converter.OnConvert();
-  EXPECT_EQ(at.state.Console(), ErrorLine(at.Old("ghosts", "ab.grec"), ENOENT) +
+  EXPECT_EQ(at.state.Console(), ErrorLine(at.Old("ghosts", "ab.grec"), kPathNotFound) +
                                     GrecTotal("Ral", 0) + BooTotal("Ral", 0) + "\r\n\r\n" +
                                     GrecTotal("Sib", 0) +
-                                    ErrorLine(at.Old("ghosts_sib", "cd.boo_01"), ENOENT) +
+                                    ErrorLine(at.Old("ghosts_sib", "cd.boo_01"), kPathNotFound) +
                                     BooTotal("Sib", 0) + kWaiting);
   EXPECT_TRUE(at.state.errorFlag);
   EXPECT_EQ(at.AllFiles(), (Files{"old/ghosts/ab.grec", "old/ghosts_sib/cd.boo_01"}));
@@ -235,14 +236,15 @@ void PrintTo(const SharedRootCase& c, std::ostream* out) { *out << c.what; }
 
 class SharedRootTest : public testing::TestWithParam<SharedRootCase> {
  protected:
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   Installation at{fs};
 };
 
 TEST_P(SharedRootTest, ConvertsEachGhostOnce) {
   at.state.newRoot = at.dir / "root";
   at.state.oldRoot = at.dir / GetParam().oldRoot;
-  stdfs::create_directories(at.state.newRoot + "/system");
+  stdfs::create_directories(PathOf(at.state.newRoot + kSeparator + "system"));
   WriteBytes(at.Old("ghosts", "bigmap01.grec"), "bigmap01 2\r\n");
   WriteBytes(at.Old("ghosts", "xy.boo_01"), "ral boo");
   WriteBytes(at.Old("ghosts_sib", "map02.grec"), "map02 3\r\n");

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
 
 namespace korvane::test {
@@ -16,8 +15,8 @@ namespace stdfs = std::filesystem;
 class EditGrecTest : public testing::Test {
  protected:
   EditGrecTest() {
-    stdfs::create_directories(at.Old("ghosts", ""));
-    stdfs::create_directories(at.New(""));
+    stdfs::create_directories(PathOf(at.Old("ghosts", "")));
+    stdfs::create_directories(PathOf(at.New("")));
   }
 
   RewrittenMove Edit(const std::string& bytes, const std::string& tag = "ral") {
@@ -25,7 +24,8 @@ class EditGrecTest : public testing::Test {
     return at.converter.EditGrec(from, to, tag);
   }
 
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   Installation at{fs};
   std::string from = at.Old("ghosts", "ghost.grec");
   std::string to = at.New("ghost_tv_ral.grec");
@@ -51,12 +51,14 @@ TEST_F(EditGrecTest, KeepsEveryByteOfALongFile) {
 
 TEST_F(EditGrecTest, RewritesAReadOnlyGhostAndLeavesItWritable) {
   WriteBytes(from, "bigmap01 2\r\n");
-  ASSERT_EQ(chmod(from.c_str(), 0444), 0);
+  constexpr auto kWrite =
+      stdfs::perms::owner_write | stdfs::perms::group_write | stdfs::perms::others_write;
+  stdfs::permissions(PathOf(from), kWrite, stdfs::perm_options::remove);
   EXPECT_EQ(at.converter.EditGrec(from, to, "ral").content, Content::kRewritten);
   EXPECT_EQ(ReadBytes(to), "bigmaptv_ral_01 2\r\n");
-  struct stat status {};
-  ASSERT_EQ(stat(to.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0644u);
+  EXPECT_NE(stdfs::status(PathOf(to)).permissions() & stdfs::perms::owner_write,
+            stdfs::perms::none);
+  EXPECT_FALSE(stdfs::exists(PathOf(from)));
 }
 
 TEST_F(EditGrecTest, MovesATextWithoutAFirstWordAsItIs) {
@@ -72,18 +74,20 @@ TEST_F(EditGrecTest, MovesATextWithoutAFirstWordAsItIs) {
 TEST_F(EditGrecTest, MovesALinkAsALinkWithoutFollowingIt) {
   const std::string target = at.dir / "elsewhere.txt";
   WriteBytes(target, "bigmap01 2\n");
-  stdfs::create_symlink(target, from);
+  std::error_code noLinks;
+  stdfs::create_symlink(PathOf(target), PathOf(from), noLinks);
+  if (noLinks) GTEST_SKIP() << "no symbolic links here";
   const RewrittenMove moved = at.converter.EditGrec(from, to, "ral");
   EXPECT_EQ(moved.move, kSuccess);
   EXPECT_EQ(moved.content, Content::kNotRewritten);
-  EXPECT_EQ(moved.reason, ELOOP);
+  EXPECT_EQ(moved.reason, kIsLink);
   EXPECT_EQ(ReadBytes(target), "bigmap01 2\n");
-  EXPECT_TRUE(stdfs::is_symlink(to));
+  EXPECT_TRUE(stdfs::is_symlink(PathOf(to)));
 }
 
 TEST_F(EditGrecTest, ReportsAMissingGhost) {
   const RewrittenMove moved = at.converter.EditGrec(from, to, "ral");
-  EXPECT_EQ(moved.move, ENOENT);
+  EXPECT_EQ(moved.move, kNotFound);
   EXPECT_EQ(at.state.Console(), "");
   EXPECT_TRUE(at.ui.calls.empty());
 }
@@ -99,7 +103,7 @@ TEST_F(EditGrecTest, CompletesAMoveCutShortAndRefusesAnyOtherExistingFile) {
 
   // The unconverted bytes under the new name are not this conversion.
   WriteBytes(to, "bigmap01 2 17\r\n");
-  EXPECT_EQ(Edit("bigmap01 2 17\r\n").move, EEXIST);
+  EXPECT_EQ(Edit("bigmap01 2 17\r\n").move, kFileExists);
   EXPECT_EQ(ReadBytes(from), "bigmap01 2 17\r\n");
   EXPECT_EQ(ReadBytes(to), "bigmap01 2 17\r\n");
 }

@@ -102,8 +102,11 @@ TEST(FirstWordStreamTest, GivesTheSameBytesWhereverTheChunksEnd) {
 
 TEST(FirstWordLongTextTest, KeepsEveryByteOfALongText) {
   std::string rest;
-  for (int i = 0; rest.size() < 5000; ++i) rest += " " + std::to_string(i) + "\r\n";
-  EXPECT_EQ(RewriteFirstWord("bigmap01" + rest, "sib"), "bigmaptv_sib_01" + rest);
+  // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about a literal + a string.
+  for (int i = 0; rest.size() < 5000; ++i)
+    rest.append(" ").append(std::to_string(i)).append("\r\n");
+  EXPECT_EQ(RewriteFirstWord(std::string("bigmap01").append(rest), "sib"),
+            std::string("bigmaptv_sib_01").append(rest));
 }
 
 }  // namespace

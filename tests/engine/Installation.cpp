@@ -8,16 +8,16 @@ namespace korvane::test {
 Installation::Installation(FileSystem& fs) : converter(ui, fs, settings) {
   state.oldRoot = dir / "old";
   state.newRoot = dir / "new";
-  std::filesystem::create_directories(dir / "old");
-  std::filesystem::create_directories(dir / "new/system");
+  std::filesystem::create_directories(PathOf(dir / "old"));
+  std::filesystem::create_directories(PathOf(dir / "new/system"));
 }
 
 std::string Installation::Old(const std::string& folder, const std::string& name) const {
-  return state.oldRoot + "/" + folder + "/" + name;
+  return state.oldRoot + kSeparator + folder + kSeparator + name;
 }
 
 std::string Installation::New(const std::string& name) const {
-  return state.newRoot + "/system/ghosts/" + name;
+  return state.newRoot + kSeparator + "system" + kSeparator + "ghosts" + kSeparator + name;
 }
 
 std::vector<Ghost> Installation::MakeMixedInstallation() {
@@ -37,11 +37,16 @@ std::vector<Ghost> Installation::MakeMixedInstallation() {
 
 std::vector<std::string> Installation::AllFiles() const {
   std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
-    if (entry.is_symlink() || !entry.is_directory())
-      files.push_back(std::filesystem::relative(entry.path(), dir.Path()).string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(PathOf(dir.Path())))
+    if (entry.is_symlink() || !entry.is_directory()) files.push_back(Relative(entry.path()));
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::string Installation::Relative(const std::filesystem::path& path) const {
+  const std::u8string relative =
+      std::filesystem::relative(path, PathOf(dir.Path())).generic_u8string();
+  return std::string(relative.begin(), relative.end());
 }
 
 }  // namespace korvane::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "engine/Converter.h"
@@ -21,8 +22,11 @@ struct Installation {
   std::string New(const std::string& name) const;
   // Both ghost sets, both kinds, mixed-case names and a file that is no ghost, one .grec per set.
   std::vector<Ghost> MakeMixedInstallation();
-  // Every file and link below the temporary folder, relative to it, sorted.
+  // Every file and link below the temporary folder, relative to it with '/' between names,
+  // sorted.
   std::vector<std::string> AllFiles() const;
+  // A path below the temporary folder, relative to it with '/' between names.
+  std::string Relative(const std::filesystem::path& path) const;
 
   TempDir dir;
   RecordingUserInterface ui;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TempDir.h"
@@ -41,7 +41,8 @@ TEST_P(CheckFoldersTest, ShowsOneWarningForTheFirstRootThatFails) {
   }
   const std::string oldRoot = dir / c.oldRoot;
   const std::string newRoot = dir / c.newRoot;
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   RecordingUserInterface ui;
   EXPECT_EQ(CheckFolders(fs, ui, oldRoot, newRoot), c.result == CheckCase::kPasses);
   std::vector<UiCall> warnings;

@@ -3,7 +3,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -19,7 +19,8 @@ TEST(FaultInjectingFileSystem, FailsOnlyTheChosenCallAndLeavesTheFilesAlone) {
   TempDir dir;
   WriteBytes(dir / "a", "A");
   WriteBytes(dir / "b", "B");
-  PosixFileSystem real;
+  const std::unique_ptr<FileSystem> nativeReal = NativeFileSystem();
+  FileSystem& real = *nativeReal;
   FaultInjectingFileSystem fs(real);
   fs.FailNth(Op::kMove, 2, ENOSPC);
   fs.FailNth(Op::kFind, 2, EIO);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/support/ScopedTmpfs.h"
 #include "tests/support/TempDir.h"
 
@@ -50,7 +50,8 @@ TEST(MoveAcrossVolumes, CopiesContentAndPermissionsThenRemovesTheSource) {
   WriteBytes(from / "a.grec", ghost);
   ASSERT_EQ(chmod((from / "a.grec").c_str(), 0604), 0);
   struct stat before = Status(from / "a.grec");
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
 
   EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kSuccess);
   EXPECT_EQ(ListNames(from.Path()), std::vector<std::string>{});
@@ -93,7 +94,8 @@ TEST(MoveAcrossVolumes, TakesTheCopyBackWhenTheSourceCannotBeDeleted) {
   WriteBytes(from / "a.grec", "ghost");
   Immutable locked(from / "a.grec");
   if (!locked.Set()) GTEST_SKIP() << "cannot make a file immutable here";
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
 
   EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), EPERM);
   EXPECT_EQ(ReadBytes(from / "a.grec"), "ghost");
@@ -105,7 +107,8 @@ TEST(MoveAcrossVolumes, MovesASymbolicLinkAsALink) {
   SKIP_UNLESS_MOUNTED(from);
   SKIP_UNLESS_MOUNTED(to);
   fs::create_symlink("../somewhere/else", from / "a.grec");
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
 
   EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kSuccess);
   EXPECT_EQ(ListNames(from.Path()), std::vector<std::string>{});
@@ -120,7 +123,8 @@ TEST(MoveAcrossVolumes, NeverReplacesAnExistingFile) {
   WriteBytes(from / "a.grec", "source");
   WriteBytes(to / "b.grec", "target");
   fs::create_symlink("anywhere", from / "link.grec");
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
 
   EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), EEXIST);
   EXPECT_EQ(files.Move(from / "link.grec", to / "b.grec"), EEXIST);
@@ -136,7 +140,8 @@ TEST(MoveAcrossVolumes, LeavesTheSourceAndNoCopyWhenTheTargetRunsOutOfSpace) {
   SKIP_UNLESS_MOUNTED(to);
   std::string ghost = Ghost(1 << 20);
   WriteBytes(from / "a.grec", ghost);
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
 
   EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), ENOSPC);
   EXPECT_EQ(ReadBytes(from / "a.grec"), ghost);
@@ -148,7 +153,8 @@ TEST(MoveAcrossVolumes, RefusesAFolder) {
   SKIP_UNLESS_MOUNTED(from);
   SKIP_UNLESS_MOUNTED(to);
   WriteBytes(from / "a.grec/inside", "x");
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
 
   EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), EXDEV);
   EXPECT_EQ(ListNames(from / "a.grec"), std::vector<std::string>{"inside"});
@@ -164,7 +170,8 @@ TEST(MoveAcrossVolumes, CompletesAMoveCutShortBeforeTheSourceWent) {
   WriteBytes(to / "b.grec", "ghost");
   fs::create_symlink("anywhere", from / "link.grec");
   fs::create_symlink("anywhere", to / "link.grec");
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
 
   EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kSuccess);
   EXPECT_EQ(files.Move(from / "link.grec", to / "link.grec"), kSuccess);

@@ -7,63 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ListNames;
 using test::TempDir;
-using test::WriteBytes;
 
-TEST(MakeFolder, CreatesOneLevel) {
-  TempDir dir;
-  PosixFileSystem files;
-
-  EXPECT_EQ(files.MakeFolder(dir / "ghosts"), kSuccess);
-  EXPECT_TRUE(fs::is_directory(dir / "ghosts"));
-  EXPECT_EQ(files.MakeFolder(dir / "ghosts"), EEXIST);
-  EXPECT_EQ(files.MakeFolder(dir / "a/b"), ENOENT);
-}
-
-TEST(LockFolder, IsHeldByOneHolderAtATimeAndLeavesNothingBehind) {
-  TempDir dir;
-  PosixFileSystem files;
-  std::unique_ptr<FolderLock> first, second;
-
-  ASSERT_EQ(files.LockFolder(dir.Path(), first), kSuccess);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(files.LockFolder(dir.Path(), second), kLockHeld);
-  EXPECT_EQ(second, nullptr);
-  first.reset();
-  EXPECT_EQ(files.LockFolder(dir.Path(), second), kSuccess);
-  EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{});
-  EXPECT_EQ(files.LockFolder(dir / "none", first), ENOENT);
-}
-
-TEST(RemoveTemporaries, RemovesOnlyTheFilesAMoveNamesSo) {
-  TempDir dir;
-  for (const char* name :
-       {".korvane-abcDEF012345.tmp", ".korvane-ZZZZZZZZZZZZ.tmp", "a.grec", ".korvane-short.tmp",
-        ".korvane-abcDEF012345.tmp.grec", "korvane-abcDEF012345.tmp", ".korvane-abc_EF012345.tmp"})
-    WriteBytes(dir / name, "x");
-  fs::create_directories(dir / ".korvane-folder000000.tmp");
-  PosixFileSystem files;
-
-  files.RemoveTemporaries(dir.Path());
-  EXPECT_EQ(ListNames(dir.Path()),
-            (std::vector<std::string>{".korvane-abcDEF012345.tmp.grec", ".korvane-abc_EF012345.tmp",
-                                      ".korvane-folder000000.tmp", ".korvane-short.tmp", "a.grec",
-                                      "korvane-abcDEF012345.tmp"}));
-}
-
-TEST(RealPath, FollowsLinksAndDropsDots) {
+TEST(PosixRealPath, FollowsLinksAndDropsDots) {
   TempDir dir;
   fs::create_directories(dir / "a/b");
   fs::create_directory_symlink(dir / "a/b", dir / "link");
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
   std::string real;
 
   ASSERT_EQ(files.RealPath(dir / "link/../b/.", real), kSuccess);
@@ -71,12 +29,18 @@ TEST(RealPath, FollowsLinksAndDropsDots) {
   EXPECT_EQ(files.RealPath(dir / "none", real), ENOENT);
 }
 
-TEST(ErrorText, IsTheSystemTextEndingTheLine) {
-  PosixFileSystem files;
+TEST(PosixErrorText, IsTheStrerrorText) {
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
   EXPECT_EQ(files.ErrorText(EEXIST), std::string(strerror(EEXIST)) + "\r\n");
-  std::string unknown = files.ErrorText(99999);
-  EXPECT_GT(unknown.size(), 2u);
-  EXPECT_EQ(unknown.substr(unknown.size() - 2), "\r\n");
+}
+
+TEST(PosixErrors, AreTheSystemCodes) {
+  TempDir dir;
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+  std::unique_ptr<FolderLock> lock;
+  EXPECT_EQ(files->MakeFolder(dir / "a/b"), ENOENT);
+  EXPECT_EQ(files->LockFolder(dir / "none", lock), ENOENT);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/support/ScopedUnreadable.h"
 #include "tests/support/TempDir.h"
 
@@ -31,9 +31,9 @@ std::vector<std::string> Names(const std::vector<FoundFile>& found) {
   return names;
 }
 
-class FindTable : public testing::TestWithParam<FindCase> {};
+class PosixFindTable : public testing::TestWithParam<FindCase> {};
 
-TEST_P(FindTable, FindsTheMatchingNames) {
+TEST_P(PosixFindTable, FindsTheMatchingNames) {
   TempDir dir;
   for (const char* name : {"a.grec", "B.GREC", "ab.grec", "abc.grec", "a.b.grec", ".grec",
                            "x.grecx", "x.boo_01", "plain", "ré.grec"})
@@ -43,48 +43,28 @@ TEST_P(FindTable, FindsTheMatchingNames) {
   WriteBytes(dir / "st*r/in.grec", "x");
   WriteBytes(dir / "star/no.grec", "x");
 
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   // A list left from an earlier search is replaced, never added to.
   std::vector<FoundFile> found = {{dir / "stale.grec", "stale"}};
   EXPECT_EQ(fs.Find(dir / GetParam().pattern, found), kSuccess);
   EXPECT_EQ(Names(found), GetParam().found);
 }
 
+// A '*' or '?' in a folder name is only a wildcard in the last component.
 INSTANTIATE_TEST_SUITE_P(
-    Patterns, FindTable,
-    testing::Values(FindCase{"Extension",
-                             "*.grec",
-                             {".grec", "B.GREC", "a.b.grec", "a.grec", "ab.grec", "abc.grec",
-                              "ré.grec", "sub.grec"}},
-                    FindCase{"CaseInsensitive",
-                             "*.GReC",
-                             {".grec", "B.GREC", "a.b.grec", "a.grec", "ab.grec", "abc.grec",
-                              "ré.grec", "sub.grec"}},
-                    FindCase{"QuestionMarkIsOneCharacter", "??.grec", {"ab.grec", "ré.grec"}},
-                    FindCase{"QuestionMarkNeedsACharacter", "abc?.grec", {}},
-                    FindCase{"StarInTheMiddle", "a*c.grec", {"abc.grec"}},
-                    FindCase{"ExactFileName", "plain", {"plain"}},
-                    FindCase{"ExactNameOtherCase", "PLAIN", {"plain"}},
-                    FindCase{"ExactFolderName", "sub.grec", {"sub.grec"}},
-                    FindCase{"Missing", "nothing.grec", {}},
-                    FindCase{"MissingFolder", "none/*.grec", {}},
-                    FindCase{"FileAsFolder", "plain/*.grec", {}},
-                    FindCase{"LiteralStarInFolder", "st*r/*.grec", {"in.grec"}},
-                    FindCase{"EmptyLastComponent", "sub.grec/", {}},
-                    FindCase{"DoubledSeparator", "st*r//*", {"in.grec"}},
-                    FindCase{
-                        "Star",
-                        "*",
-                        {".grec", "B.GREC", "a.b.grec", "a.grec", "ab.grec", "abc.grec", "plain",
-                         "ré.grec", "st*r", "star", "sub.grec", "x.boo_01", "x.grecx"}}),
+    Patterns, PosixFindTable,
+    testing::Values(FindCase{"LiteralStarInFolder", "st*r/*.grec", {"in.grec"}},
+                    FindCase{"DoubledSeparator", "st*r//*", {"in.grec"}}),
     [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
 
-TEST(Find, GivesTheFolderAsWrittenAndTheTitle) {
+TEST(PosixFind, GivesTheFolderAsWrittenAndTheTitle) {
   TempDir dir;
   WriteBytes(dir / "st*r/a.b.grec", "x");
   WriteBytes(dir / "st*r/.grec", "x");
   WriteBytes(dir / "st*r/plain", "x");
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
 
   std::vector<FoundFile> found;
   ASSERT_EQ(fs.Find(dir.Path() + "//st*r/*", found), kSuccess);
@@ -100,11 +80,12 @@ TEST(Find, GivesTheFolderAsWrittenAndTheTitle) {
 }
 
 // A folder that cannot be read is not an empty one: its ghosts would be left behind unreported.
-TEST(Find, GivesTheErrorOfAFolderThatCannotBeRead) {
+TEST(PosixFind, GivesTheErrorOfAFolderThatCannotBeRead) {
   TempDir dir;
   WriteBytes(dir / "locked/a.grec", "x");
   WriteBytes(dir / "locked/sub/b.grec", "x");
-  PosixFileSystem fs;
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
   ScopedUnreadable locked(dir / "locked");
   if (!locked.Refused()) GTEST_SKIP() << "permission bits do not keep this user out (root?)";
 
@@ -114,40 +95,6 @@ TEST(Find, GivesTheErrorOfAFolderThatCannotBeRead) {
     EXPECT_EQ(fs.Find(dir / pattern, found), EACCES) << pattern;
     EXPECT_TRUE(found.empty()) << pattern;
   }
-}
-
-// Changes the current folder for the life of the object.
-class InFolder {
- public:
-  explicit InFolder(const std::string& folder)
-      : previous_(std::filesystem::current_path().string()) {
-    std::filesystem::current_path(folder);
-  }
-  ~InFolder() { std::filesystem::current_path(previous_); }
-
- private:
-  std::string previous_;
-};
-
-TEST(Find, MakesARelativePatternAbsolute) {
-  TempDir dir;
-  WriteBytes(dir / "sub/a.grec", "x");
-  WriteBytes(dir / "b.grec", "x");
-  PosixFileSystem fs;
-  InFolder inside(dir.Path());
-  // The current folder as the system spells it (the temporary folder may be reached by a link).
-  std::string current = std::filesystem::current_path().string();
-
-  std::vector<FoundFile> inSub;
-  ASSERT_EQ(fs.Find("sub/*.grec", inSub), kSuccess);
-  ASSERT_EQ(inSub.size(), 1u);
-  EXPECT_EQ(inSub[0].path, current + "/sub/a.grec");
-
-  std::vector<FoundFile> here;
-  ASSERT_EQ(fs.Find("*.grec", here), kSuccess);
-  ASSERT_EQ(here.size(), 1u);
-  EXPECT_EQ(here[0].path, current + "/b.grec");
-  EXPECT_EQ(here[0].title, "b");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/platform/SystemCallFilter.h"
 #include "tests/support/TempDir.h"
 
@@ -33,7 +33,8 @@ void MoveWithoutRenameFlags(const TempDir& dir) {
   if (renameat2(AT_FDCWD, "x", AT_FDCWD, "y", RENAME_NOREPLACE) == 0 || errno != EINVAL)
     fail("the filter lets renameat2 through");
 
-  PosixFileSystem files;
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  FileSystem& files = *nativeFiles;
   if (files.Move(dir / "a.grec", dir / "moved.grec") != kSuccess) fail("file not moved");
   if (fs::exists(dir / "a.grec") || !fs::is_regular_file(dir / "moved.grec"))
     fail("file not in its new place");

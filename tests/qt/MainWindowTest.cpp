@@ -9,7 +9,7 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "tests/qt/SettingsFile.h"
 #include "tests/qt/UserActions.h"
 #include "tests/qt/UserDriver.h"
@@ -69,7 +69,8 @@ class QtMainWindowTest : public ::testing::Test {
   const std::string new_ = temp_ / "torvel19";
   const std::string other_ = temp_ / "other18";
   const std::string otherNew_ = temp_ / "other19";
-  PosixFileSystem fs_;
+  const std::unique_ptr<FileSystem> nativeFs_ = NativeFileSystem();
+  FileSystem& fs_ = *nativeFs_;
   QtSettingsStore settings_;
   UserDriver user_;
 };
@@ -317,6 +318,20 @@ TEST_F(QtMainWindowTest, AboutBoxOpensTwiceOneAtATime) {
   });
 
   Run();
+}
+
+TEST(QtAboutBox, ClosesOnTheLeftAndRightMouseButtonsOnly) {
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    CAboutBox about;
+    about.show();
+    QLabel* text = about.findChild<QLabel*>(QStringLiteral("aboutText"));
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::MiddleButton);
+    EXPECT_TRUE(about.isVisible());
+    QTest::mouseClick(text, button);
+    EXPECT_FALSE(about.isVisible()) << button;
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "folders/SettingsStore.h"
+#include "ports/SettingsStore.h"
 
 namespace korvane::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/UserInterface.h"
+#include "ports/UserInterface.h"
 
 namespace korvane::test {
 

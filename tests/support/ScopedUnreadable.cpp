@@ -5,24 +5,26 @@
 #include <system_error>
 #include <utility>
 
+#include "tests/support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace korvane::test {
 
 ScopedUnreadable::ScopedUnreadable(std::string folder)
-    : folder_(std::move(folder)), before_(fs::status(folder_).permissions()) {
-  fs::permissions(folder_, fs::perms::none);
+    : folder_(std::move(folder)), before_(fs::status(PathOf(folder_)).permissions()) {
+  fs::permissions(PathOf(folder_), fs::perms::none);
 }
 
 ScopedUnreadable::~ScopedUnreadable() {
   std::error_code error;
-  fs::permissions(folder_, before_, error);
+  fs::permissions(PathOf(folder_), before_, error);
   if (error) ADD_FAILURE() << "cannot give back the permissions of " << folder_;
 }
 
 bool ScopedUnreadable::Refused() const {
   std::error_code error;
-  fs::directory_iterator listing(folder_, error);
+  fs::directory_iterator listing(PathOf(folder_), error);
   return error == std::errc::permission_denied;
 }
 

@@ -16,13 +16,20 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
+  // UTF-8, with the platform's separators.
   const std::string& Path() const { return path_; }
-  // Path() + "/" + relative.
-  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+  // Path(), a separator and relative, whose '/' become the platform's separator.
+  std::string operator/(const std::string& relative) const;
 
  private:
   std::string path_;
 };
+
+// A UTF-8 path as the standard library takes it: a narrow name is read in the system's code page
+// on Windows, not as UTF-8.
+std::filesystem::path PathOf(const std::string& utf8);
+// The path as UTF-8 text.
+std::string Utf8(const std::filesystem::path& path);
 
 // Writes bytes to a file, creating its parent folders.
 void WriteBytes(const std::string& path, const std::string& bytes);

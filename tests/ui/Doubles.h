@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/UserInterface.h"
-#include "folders/SettingsStore.h"
+#include "ports/UserInterface.h"
+#include "ports/SettingsStore.h"
 #include "ui/FolderDialog.h"
 
 namespace korvane::test {

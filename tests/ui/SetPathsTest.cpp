@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
+#include "tests/support/MapSettingsStore.h"
+#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/ScriptedFolderDialog.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/Doubles.h"
 
 namespace korvane::test {
 namespace {
@@ -23,9 +25,10 @@ class SetPathsTest : public ::testing::Test {
   }
 
   TempDir temp_;
-  PosixFileSystem fs_;
+  const std::unique_ptr<FileSystem> nativeFs_ = NativeFileSystem();
+  FileSystem& fs_ = *nativeFs_;
   RecordingUserInterface ui_;
-  MemorySettingsStore settings_;
+  MapSettingsStore settings_;
   Converter converter_;
 };
 
@@ -40,8 +43,8 @@ TEST_F(SetPathsTest, CancelKeepsRootsAndLogAndScrolls) {
   EXPECT_EQ(converter_.state.oldRoot, temp_ / "old");
   EXPECT_EQ(converter_.state.newRoot, temp_ / "new");
   EXPECT_EQ(converter_.state.Console(), "earlier log\r\n");
-  EXPECT_EQ(ui_.events,
-            (std::vector<std::string>{"warn:Can't find valid Torvel 1.8 Mod at typed", "scroll"}));
+  EXPECT_EQ(ui_.calls,
+            (std::vector<UiCall>{Warn("Can't find valid Torvel 1.8 Mod at typed"), ScrollToEnd()}));
   EXPECT_TRUE(settings_.writes.empty());
 }
 
@@ -55,11 +58,13 @@ TEST_F(SetPathsTest, AcceptedPairBecomesTheRootsWithANewCensusBlock) {
                             "\r\nNumber of Old SIB Ghosts : 2 at " + (temp_ / "old2") +
                             "\r\n\r\nOK ... Waiting for user ...\r\n\r\n";
   EXPECT_EQ(converter_.state.Console(), "earlier log\r\n" + block);
-  EXPECT_EQ(settings_.writes, (std::vector<std::string>{"Paths/OldTorvel=" + (temp_ / "old2"),
-                                                        "Paths/NewTorvel=" + (temp_ / "new2")}));
-  ASSERT_FALSE(ui_.events.empty());
-  EXPECT_EQ(ui_.events.back(), "scroll");
-  EXPECT_EQ(ui_.events[ui_.events.size() - 2], "publish:earlier log\r\n" + block);
+  EXPECT_EQ(settings_.writes,
+            (std::vector<MapSettingsStore::Key>{{"Paths", "OldTorvel"}, {"Paths", "NewTorvel"}}));
+  EXPECT_EQ(settings_.Read("Paths", "OldTorvel"), temp_ / "old2");
+  EXPECT_EQ(settings_.Read("Paths", "NewTorvel"), temp_ / "new2");
+  ASSERT_GE(ui_.calls.size(), 2u);
+  EXPECT_EQ(ui_.calls.back(), ScrollToEnd());
+  EXPECT_EQ(ui_.calls[ui_.calls.size() - 2], Publish("earlier log\r\n" + block));
 }
 
 TEST_F(SetPathsTest, OverlappingGhostFoldersAreRefusedAndNothingIsStored) {
@@ -70,11 +75,11 @@ TEST_F(SetPathsTest, OverlappingGhostFoldersAreRefusedAndNothingIsStored) {
   OnSetPaths(converter_, fs_, ui_, dialog);
 
   EXPECT_EQ(dialog.shown.size(), 2u);
-  EXPECT_EQ(ui_.events,
-            (std::vector<std::string>{"warn:Can't convert Torvel 1.8 Mod at " +
-                                          (temp_ / "new/system") + " into Torvel 1.9 Mod at " +
-                                          (temp_ / "new") + " : their ghost folders overlap",
-                                      "scroll"}));
+  EXPECT_EQ(ui_.calls,
+            (std::vector<UiCall>{Warn("Can't convert Torvel 1.8 Mod at " + (temp_ / "new/system") +
+                                      " into Torvel 1.9 Mod at " + (temp_ / "new") +
+                                      " : their ghost folders overlap"),
+                                 ScrollToEnd()}));
   EXPECT_EQ(converter_.state.oldRoot, temp_ / "old");
   EXPECT_EQ(converter_.state.newRoot, temp_ / "new");
   EXPECT_EQ(converter_.state.Console(), "earlier log\r\n");

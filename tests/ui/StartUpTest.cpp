@@ -5,9 +5,11 @@
 #include <optional>
 #include <ostream>
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
+#include "tests/support/MapSettingsStore.h"
+#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/ScriptedFolderDialog.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/Doubles.h"
 
 namespace korvane::test {
 namespace {
@@ -39,14 +41,15 @@ class StartUpTest : public ::testing::TestWithParam<StartUpCase> {
   Shown Roots(const Shown& names) const { return {Root(names.first), Root(names.second)}; }
 
   TempDir temp_;
-  PosixFileSystem fs_;
+  const std::unique_ptr<FileSystem> nativeFs_ = NativeFileSystem();
+  FileSystem& fs_ = *nativeFs_;
 };
 
 TEST_P(StartUpTest, AsksUntilThePairPassesThenRunsTheMainWindow) {
   const StartUpCase& c = GetParam();
-  MemorySettingsStore settings;
-  if (!c.stored.first.empty()) settings.values["Paths/OldTorvel"] = Root(c.stored.first);
-  if (!c.stored.second.empty()) settings.values["Paths/NewTorvel"] = Root(c.stored.second);
+  MapSettingsStore settings;
+  if (!c.stored.first.empty()) settings.values[{"Paths", "OldTorvel"}] = Root(c.stored.first);
+  if (!c.stored.second.empty()) settings.values[{"Paths", "NewTorvel"}] = Root(c.stored.second);
   const auto storedBefore = settings.values;
 
   std::vector<ScriptedFolderDialog::Answer> answers;
@@ -65,12 +68,12 @@ TEST_P(StartUpTest, AsksUntilThePairPassesThenRunsTheMainWindow) {
   std::vector<Shown> expectedShows;
   for (const Shown& names : c.expectedShows) expectedShows.push_back(Roots(names));
   EXPECT_EQ(dialog.shown, expectedShows);
-  std::vector<std::string> expectedWarnings;
+  std::vector<UiCall> expectedWarnings;
   for (const std::string& text : c.expectedWarnings) {
     const std::size_t at = text.find(" at ") + 4;
-    expectedWarnings.push_back("warn:" + text.substr(0, at) + Root(text.substr(at)));
+    expectedWarnings.push_back(Warn(text.substr(0, at) + Root(text.substr(at))));
   }
-  EXPECT_EQ(boxes.events, expectedWarnings);
+  EXPECT_EQ(boxes.calls, expectedWarnings);
   EXPECT_EQ(ran, c.expectedMainWindow.has_value());
   if (c.expectedMainWindow) {
     EXPECT_EQ(mainWindow, Roots(*c.expectedMainWindow));

@@ -4,8 +4,8 @@
 
 namespace korvane {
 
-// The About box: a small topmost window without a close box that any mouse button released over
-// it, Enter or Escape closes.
+// The About box: a small topmost window without a close box that the left or right mouse button
+// released over it, Enter or Escape closes.
 class CAboutBox : public QDialog {
   Q_OBJECT
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/NativeFileSystem.h"
 #include "ui/qt/QtMessageBoxes.h"
 #include "ui/qtcore/QtSettingsStore.h"
 
@@ -18,7 +18,8 @@ class CConverterApp {
   void InitInstance();
 
  private:
-  PosixFileSystem fs_;
+  const std::unique_ptr<FileSystem> nativeFs_ = NativeFileSystem();
+  FileSystem& fs_ = *nativeFs_;
   QtSettingsStore settings_;
   QtMessageBoxes boxes_;
 };

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include "res/DialogLayouts.h"
 #include "ui/SetPaths.h"
 #include "ui/qt/CAboutBox.h"
 #include "ui/qt/CSetPaths.h"
@@ -11,6 +12,11 @@
 #include "ui/qtcore/AppIdentity.h"
 
 namespace korvane {
+
+namespace {
+// Convert has the ID of OK, which is Windows' own: Enter converts.
+constexpr int kConvertId = 1;
+}  // namespace
 
 CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const FolderPair& roots)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -23,19 +29,19 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
   converter_.state.newRoot = roots.newRoot;
   // Every run can be undone from its journal with the command-line program.
   converter_.WriteJournals(true);
-  setWindowTitle(QString::fromLatin1(kApplicationName));
-  const DialogTemplate layout(*this, 415, 178);
+  const DialogLayout& window = kDialogLayout_IDD_KORVANE_DIALOG;
+  const DialogTemplate layout(*this, window);
 
-  auto* convert = new QPushButton(QStringLiteral("Convert"), this);
+  auto* convert = new QPushButton(TemplateText(window.Control(kConvertId)), this);
   convert->setObjectName(QStringLiteral("convert"));
   convert->setDefault(true);
-  layout.Place(*convert, 358, 7, 50, 82);
-  auto* setPaths = new QPushButton(QStringLiteral("Set Paths"), this);
+  layout.Place(*convert, window.Control(kConvertId));
+  auto* setPaths = new QPushButton(TemplateText(window.Control(IDC_SETPATHS)), this);
   setPaths->setObjectName(QStringLiteral("setPaths"));
-  layout.Place(*setPaths, 358, 89, 50, 82);
+  layout.Place(*setPaths, window.Control(IDC_SETPATHS));
   console_ = new ConsoleView(this);
   console_->setObjectName(QStringLiteral("console"));
-  layout.Place(*console_, 7, 7, 342, 164);
+  layout.Place(*console_, window.Control(IDC_CONSOLE));
 
   about_ = new QAction(QStringLiteral("&About Korvane..."), this);
   connect(about_, &QAction::triggered, this, &CConverterDlg::OnAbout);
@@ -58,8 +64,9 @@ void CConverterDlg::Publish(const std::string& console) {
   log_ = &console;
   published_ = console.size();
   if (!pacer_.Due()) return;
+  const FrameClock::Clock::time_point start = FrameClock::Clock::now();
   ShowPublished();
-  pacer_.Paint();
+  pacer_.Paint(start);
 }
 
 void CConverterDlg::ShowPublished() {

@@ -3,30 +3,25 @@
 #include <QFileDialog>
 #include <QLabel>
 
+#include "res/DialogLayouts.h"
 #include "ui/qt/DialogTemplate.h"
 
 namespace korvane {
 
 namespace {
-QPushButton* AddButton(QWidget& dialog, const DialogTemplate& layout, const char* name,
-                       const QString& text, int x, int y, int width, int height) {
-  auto* button = new QPushButton(text, &dialog);
+QPushButton* AddButton(QWidget& dialog, const DialogTemplate& layout, const char* name, int id) {
+  const ControlLayout& control = kDialogLayout_IDD_SETPATHS.Control(id);
+  auto* button = new QPushButton(TemplateText(control), &dialog);
   button->setObjectName(QLatin1String(name));
-  layout.Place(*button, x, y, width, height);
+  layout.Place(*button, control);
   return button;
 }
 
-QLineEdit* AddEdit(QWidget& dialog, const DialogTemplate& layout, const char* name, int y) {
+QLineEdit* AddEdit(QWidget& dialog, const DialogTemplate& layout, const char* name, int id) {
   auto* edit = new QLineEdit(&dialog);
   edit->setObjectName(QLatin1String(name));
-  layout.Place(*edit, 31, y, 231, 12);
+  layout.Place(*edit, kDialogLayout_IDD_SETPATHS.Control(id));
   return edit;
-}
-
-void AddLabel(QWidget& dialog, const DialogTemplate& layout, const QString& text, int x, int y,
-              int width) {
-  auto* label = new QLabel(text, &dialog);
-  layout.Place(*label, x, y, width, 8);
 }
 }  // namespace
 
@@ -34,20 +29,20 @@ CSetPaths::CSetPaths(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       boxes_(this) {
-  setWindowTitle(QStringLiteral("Set Torvels Paths"));
-  const DialogTemplate layout(*this, 347, 54);
-  // Created in tab order: the keyboard focus starts on Set, so Enter accepts the fields as filled.
-  set_ = AddButton(*this, layout, "set", QStringLiteral("Set"), 315, 7, 25, 40);
+  const DialogTemplate layout(*this, kDialogLayout_IDD_SETPATHS);
+  // Created in template order, which is the tab order: the keyboard focus starts on Set, so Enter
+  // accepts the fields as filled.
+  set_ = AddButton(*this, layout, "set", IDC_SET);
   set_->setDefault(true);
-  from_ = AddEdit(*this, layout, "from", 18);
-  to_ = AddEdit(*this, layout, "to", 34);
-  AddLabel(*this, layout, QStringLiteral("From :"), 7, 19, 21);
-  AddLabel(*this, layout, QStringLiteral("To :"), 7, 36, 15);
-  AddLabel(*this, layout, QStringLiteral("Convert Torvel Ghosts :"), 7, 7, 131);
-  QPushButton* browseTo =
-      AddButton(*this, layout, "browseTo", QStringLiteral("Browse"), 268, 34, 41, 13);
-  QPushButton* browseFrom =
-      AddButton(*this, layout, "browseFrom", QStringLiteral("Browse"), 268, 18, 41, 13);
+  from_ = AddEdit(*this, layout, "from", IDC_FROM);
+  to_ = AddEdit(*this, layout, "to", IDC_TO);
+  for (const ControlLayout& control : kDialogLayout_IDD_SETPATHS.controls) {
+    if (control.kind != ControlKind::kLTEXT) continue;
+    auto* label = new QLabel(TemplateText(control), this);
+    layout.Place(*label, control);
+  }
+  QPushButton* browseTo = AddButton(*this, layout, "browseTo", IDC_BROWSE_TO);
+  QPushButton* browseFrom = AddButton(*this, layout, "browseFrom", IDC_BROWSE_FROM);
 
   connect(set_, &QPushButton::clicked, this, &CSetPaths::OnSet);
   connect(browseFrom, &QPushButton::clicked, this, &CSetPaths::OnBrowseFrom);

@@ -2,8 +2,9 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <cstddef>
 #include <string_view>
+
+#include "ui/ConsoleFeed.h"
 
 namespace korvane {
 
@@ -20,8 +21,8 @@ class ConsoleView : public QPlainTextEdit {
   void ScrollToEnd();
 
  private:
-  std::size_t handed_ = 0;  // bytes of the log already in the control
-  QTextCursor end_;         // where the next part goes
+  ConsoleFeed feed_;
+  QTextCursor end_;  // where the next part goes
 };
 
 }  // namespace korvane

@@ -23,19 +23,21 @@ QFont DialogFont() {
   return font;
 }
 
-DialogTemplate::DialogTemplate(QWidget& dialog, int width, int height) {
+DialogTemplate::DialogTemplate(QWidget& dialog, const DialogLayout& layout) {
+  dialog.setWindowTitle(
+      QString::fromUtf8(layout.caption.data(), static_cast<qsizetype>(layout.caption.size())));
   dialog.setFont(DialogFont());
   const QFontMetrics metrics(dialog.font());
   const int letters = metrics.horizontalAdvance(
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   baseX_ = (letters / 26 + 1) / 2;
   baseY_ = metrics.height();
-  dialog.setFixedSize(X(width), Y(height));
+  dialog.setFixedSize(X(layout.width), Y(layout.height));
   dialog.setWindowIcon(AppIcon());
 }
 
-void DialogTemplate::Place(QWidget& control, int x, int y, int width, int height) const {
-  control.setGeometry(X(x), Y(y), X(width), Y(height));
+void DialogTemplate::Place(QWidget& control, const ControlLayout& layout) const {
+  control.setGeometry(X(layout.x), Y(layout.y), X(layout.width), Y(layout.height));
 }
 
 int DialogTemplate::X(int units) const { return Scale(units, baseX_, 4); }

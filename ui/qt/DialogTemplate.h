@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 #include <QWidget>
+
+#include "res/DialogLayout.h"
 
 namespace korvane {
 
@@ -13,10 +16,11 @@ QFont DialogFont();
 // fixed client size and icon 128 to the dialog.
 class DialogTemplate {
  public:
-  DialogTemplate(QWidget& dialog, int width, int height);
+  // Also gives the dialog the template's caption.
+  DialogTemplate(QWidget& dialog, const DialogLayout& layout);
 
-  // Places a control of the dialog at a position and size in dialog units.
-  void Place(QWidget& control, int x, int y, int width, int height) const;
+  // Places a control of the dialog as the template places it.
+  void Place(QWidget& control, const ControlLayout& layout) const;
 
   int X(int units) const;
   int Y(int units) const;
@@ -25,5 +29,10 @@ class DialogTemplate {
   int baseX_;  // average width of the 52 letters A-Z a-z, in pixels
   int baseY_;  // the font's height, in pixels
 };
+
+// A control's text in the template, as Qt holds it.
+inline QString TemplateText(const ControlLayout& control) {
+  return QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size()));
+}
 
 }  // namespace korvane

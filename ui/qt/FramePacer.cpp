@@ -10,17 +10,15 @@ constexpr double kFallbackRate = 60.0;  // frames per second when the display do
 }
 
 bool FramePacer::Due() const {
-  if (!sinceLastFrame_.isValid()) return true;
   const QScreen* screen = window_.screen();
-  const double rate =
-      screen != nullptr && screen->refreshRate() > 0 ? screen->refreshRate() : kFallbackRate;
-  return sinceLastFrame_.nsecsElapsed() >= static_cast<qint64>(1e9 / rate);
+  return clock_.Due(screen != nullptr && screen->refreshRate() > 0 ? screen->refreshRate()
+                                                                   : kFallbackRate);
 }
 
-void FramePacer::Paint() {
+void FramePacer::Paint(FrameClock::Clock::time_point start) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                   QEventLoop::ExcludeSocketNotifiers);
-  sinceLastFrame_.restart();
+  clock_.Painted(start);
 }
 
 }  // namespace korvane

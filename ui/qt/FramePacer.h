@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
+
+#include "ui/FrameClock.h"
 
 namespace korvane {
 
@@ -12,13 +13,15 @@ class FramePacer {
  public:
   explicit FramePacer(QWidget& window) : window_(window) {}
 
-  // A frame's time has passed since the last Paint.
+  // A frame's time has passed since the last Paint, and enough more that painting stays a small
+  // part of the command.
   bool Due() const;
-  void Paint();
+  // Paints; the frame began at `start`, when the window was brought up to date for it.
+  void Paint(FrameClock::Clock::time_point start);
 
  private:
   QWidget& window_;
-  QElapsedTimer sinceLastFrame_;
+  FrameClock clock_;
 };
 
 }  // namespace korvane

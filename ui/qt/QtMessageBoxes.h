@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "engine/UserInterface.h"
+#include "ports/UserInterface.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "folders/SettingsStore.h"
+#include "ports/SettingsStore.h"
 
 namespace korvane {
 

@@ -10,6 +10,8 @@
 
 namespace korvane::bench {
 
+const char* const kWhereRunsRun = "each run in a process of its own";
+
 ChildReport RunInChild(const std::function<Stopwatch::Times()>& timedRun) {
   int ends[2];
   if (pipe(ends) != 0) Fail("cannot create a pipe");

@@ -1,4 +1,4 @@
-#include "platform/posix/WildcardMatch.h"
+#include "platform/WildcardMatch.h"
 
 namespace korvane {
 namespace {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// The name of a file that a move writes before it appears under its target name: ".korvane-",
+// twelve random letters or digits, ".tmp". Only such files are removed after a move cut short.
+std::string TemporaryName();
+// Whether a name is one that TemporaryName gives.
+bool IsTemporaryName(std::string_view name);
+
+// How many fresh names a move tries before it gives up: a clash means another file took the name.
+inline constexpr int kTemporaryNameAttempts = 100;
+
+}  // namespace korvane

@@ -1,0 +1,100 @@
+#include "platform/win32/Win32FileSystem.h"
+
+#include "platform/TemporaryName.h"
+#include "platform/win32/FolderListing.h"
+#include "platform/win32/Handle.h"
+#include "platform/win32/WideText.h"
+
+namespace korvane {
+namespace {
+
+constexpr wchar_t kLockName[] = L"\\.korvane.lock";
+
+// A lock file that no other handle may share and that goes when its handle closes, which the
+// system does when the process ends, however it ends. One left by a power cut is opened again.
+class LockFile : public FolderLock {
+ public:
+  explicit LockFile(HANDLE handle) : handle_(handle) {}
+
+ private:
+  Handle handle_;
+};
+
+}  // namespace
+
+ErrorCode LastError() {
+  const DWORD code = GetLastError();
+  return code == ERROR_ALREADY_EXISTS ? kFileExists : static_cast<ErrorCode>(code);
+}
+
+ErrorCode Win32FileSystem::MakeFolder(const std::string& path) {
+  return CreateDirectoryW(WidePath(path).c_str(), nullptr) ? kSuccess : LastError();
+}
+
+ErrorCode Win32FileSystem::LockFolder(const std::string& folder,
+                                      std::unique_ptr<FolderLock>& lock) {
+  lock.reset();
+  const std::wstring path = WidePath(folder) + kLockName;
+  const HANDLE handle =
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const ErrorCode code = LastError();
+    return code == ERROR_SHARING_VIOLATION ? kLockHeld : code;
+  }
+  lock = std::make_unique<LockFile>(handle);
+  return kSuccess;
+}
+
+void Win32FileSystem::RemoveTemporaries(const std::string& folder) {
+  std::vector<std::wstring> temporaries;
+  ListFolder(folder, [&](const WIN32_FIND_DATAW& entry) {
+    constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((entry.dwFileAttributes & kNotAFile) == 0 && IsTemporaryName(Utf8(entry.cFileName)))
+      temporaries.push_back(entry.cFileName);
+  });
+  const std::wstring prefix = WidePath(folder) + L"\\";
+  for (const std::wstring& name : temporaries) DeleteFileW((prefix + name).c_str());
+}
+
+ErrorCode Win32FileSystem::RealPath(const std::string& path, std::string& real) {
+  // Backup semantics: a folder opens too.
+  const Handle handle(CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.IsOpen()) return LastError();
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle.Get(), name.data(), static_cast<DWORD>(name.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return LastError();
+    if (length < name.size()) {
+      name.resize(length);
+      break;
+    }
+    name.resize(length);
+  }
+  if (name.starts_with(L"\\\\?\\UNC\\"))
+    name = L"\\" + name.substr(7);
+  else if (name.starts_with(L"\\\\?\\"))
+    name = name.substr(4);
+  real = Utf8(name);
+  return kSuccess;
+}
+
+std::string Win32FileSystem::ErrorText(ErrorCode code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+      nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text = length == 0 ? "Unknown error " + std::to_string(code)
+                                 : Utf8(std::wstring_view(buffer, length));
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  return text + "\r\n";
+}
+
+}  // namespace korvane

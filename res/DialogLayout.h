@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace korvane {
+
+// A dialog as its template in Korvane.rc lays it out, in dialog units. The tables are made from
+// the templates at build time (cmake/DialogLayouts.cmake), so every front end lays its dialogs out
+// the same way.
+enum class ControlKind { kDEFPUSHBUTTON, kPUSHBUTTON, kEDITTEXT, kLTEXT, kCTEXT, kGROUPBOX, kICON };
+
+struct ControlLayout {
+  ControlKind kind;
+  int id;  // -1 for a control without one
+  std::string_view text;
+  int x, y, width, height;
+};
+
+struct DialogLayout {
+  int id;
+  std::string_view caption;
+  int width, height;
+  std::span<const ControlLayout> controls;
+
+  // The control with this ID; the first one when several have it.
+  const ControlLayout& Control(int controlId) const {
+    for (const ControlLayout& control : controls)
+      if (control.id == controlId) return control;
+    return controls.front();
+  }
+};
+
+}  // namespace korvane

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/NativeFileSystem.h"
+#include "tests/support/TempDir.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ListNames;
+using test::PathOf;
+using test::TempDir;
+using test::Utf8;
+using test::WriteBytes;
+
+TEST(MakeFolder, CreatesOneLevel) {
+  TempDir dir;
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+
+  EXPECT_EQ(files->MakeFolder(dir / "ghosts"), kSuccess);
+  EXPECT_TRUE(fs::is_directory(PathOf(dir / "ghosts")));
+  EXPECT_EQ(files->MakeFolder(dir / "ghosts"), kFileExists);
+  EXPECT_NE(files->MakeFolder(dir / "a/b"), kSuccess);
+  EXPECT_FALSE(fs::exists(PathOf(dir / "a")));
+}
+
+TEST(LockFolder, IsHeldByOneHolderAtATimeAndLeavesNothingBehind) {
+  TempDir dir;
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+  std::unique_ptr<FolderLock> first, second;
+
+  ASSERT_EQ(files->LockFolder(dir.Path(), first), kSuccess);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(files->LockFolder(dir.Path(), second), kLockHeld);
+  EXPECT_EQ(second, nullptr);
+  first.reset();
+  EXPECT_EQ(files->LockFolder(dir.Path(), second), kSuccess);
+  second.reset();
+  EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{});
+  EXPECT_NE(files->LockFolder(dir / "none", first), kSuccess);
+  EXPECT_EQ(first, nullptr);
+}
+
+TEST(RemoveTemporaries, RemovesOnlyTheFilesAMoveNamesSo) {
+  TempDir dir;
+  for (const char* name :
+       {".korvane-abcDEF012345.tmp", ".korvane-ZZZZZZZZZZZZ.tmp", "a.grec", ".korvane-short.tmp",
+        ".korvane-abcDEF012345.tmp.grec", "korvane-abcDEF012345.tmp", ".korvane-abc_EF012345.tmp"})
+    WriteBytes(dir / name, "x");
+  fs::create_directories(PathOf(dir / ".korvane-folder000000.tmp"));
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+
+  files->RemoveTemporaries(dir.Path());
+  EXPECT_EQ(ListNames(dir.Path()),
+            (std::vector<std::string>{".korvane-abcDEF012345.tmp.grec", ".korvane-abc_EF012345.tmp",
+                                      ".korvane-folder000000.tmp", ".korvane-short.tmp", "a.grec",
+                                      "korvane-abcDEF012345.tmp"}));
+}
+
+TEST(RealPath, DropsDotsAndGivesTheAbsolutePath) {
+  TempDir dir;
+  fs::create_directories(PathOf(dir / "a/b"));
+  fs::create_directories(PathOf(dir / "c"));
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+  std::string real;
+
+  ASSERT_EQ(files->RealPath(dir / "c/../a/./b", real), kSuccess);
+  EXPECT_EQ(real, Utf8(fs::canonical(PathOf(dir / "a/b"))));
+  EXPECT_NE(files->RealPath(dir / "none", real), kSuccess);
+}
+
+TEST(ErrorText, IsTheSystemTextEndingTheLine) {
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+  for (const ErrorCode code : {kFileExists, kNotFound, kDiskFull, kLockHeld, 99999}) {
+    const std::string text = files->ErrorText(code);
+    ASSERT_GT(text.size(), 2u) << code;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << code;
+    EXPECT_EQ(text.find("\r\n"), text.size() - 2) << code;
+  }
+  EXPECT_NE(files->ErrorText(kFileExists), files->ErrorText(kNotFound));
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/WideText.h"
+#include "res/resource.h"
+#include "tests/support/TempDir.h"
+#include "tests/win32/WindowDriver.h"
+#include "ui/win32/ApplicationName.h"
+#include "ui/win32/CConverterApp.h"
+#include "ui/win32/RegistrySettingsStore.h"
+
+namespace korvane::test {
+namespace {
+
+const std::string kQuestion =
+    "Are you sure you want to convert ghosts ?\r\n\r\nYou should back up your old ghosts before.";
+const std::string kAdvice =
+    "It is now safe to delete your ghosts and ghosts_sib folders\t\r\nunder the torvel "
+    "folder.\r\n(Make sure they are empty).";
+
+std::string GrecTotal(const std::string& set, int count) {
+  return "Number of " + set + " .Grec Renamed, Edited and Moved : " + std::to_string(count) +
+         "\t\r\n\r\n";
+}
+
+std::string BooTotal(const std::string& set, int count) {
+  return "Number of " + set + " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
+}
+
+// The real application on this thread, driven like a user from another one, on real folders and
+// the real registry (this test program's own branch, emptied before and after).
+class ApplicationTest : public testing::Test {
+ protected:
+  ApplicationTest() : driver_(GetCurrentThreadId()) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, settings_.Branch().c_str());
+    WriteBytes(dir_ / "old/ghosts/bigmap01.grec", "bigmap01 2 17\r\n");
+    WriteBytes(dir_ / "old/ghosts/bigmap01.boo_01", "boo");
+    WriteBytes(dir_ / "old/ghosts_sib/map02.grec", "map02 3\n");
+    WriteBytes(dir_ / "new/system/readme.txt", "");
+    WriteBytes(dir_ / "bare/readme.txt", "");
+  }
+  ~ApplicationTest() override { RegDeleteTreeW(HKEY_CURRENT_USER, settings_.Branch().c_str()); }
+
+  // Runs the application until it ends while `user` drives it; whatever the user leaves open is
+  // closed, so a failure cannot hang the test.
+  template <typename User>
+  void Run(User user) {
+    std::thread driving([&] {
+      user();
+      driver_.CloseAll();
+    });
+    CConverterApp app;
+    app.InitInstance();
+    ended_ = true;
+    driving.join();
+  }
+
+  // Whether the application ends by itself within a few seconds.
+  bool Ends() const {
+    for (int wait = 0; wait < 500 && !ended_; ++wait) Sleep(10);
+    return ended_;
+  }
+
+  std::string Census(const std::string& old) {
+    return "Init ...\r\nNumber of Old Ral Ghosts : 1 at " + old +
+           "\r\nNumber of Old SIB Ghosts : 1 at " + old +
+           "\r\n\r\nOK ... Waiting for user ...\r\n\r\n";
+  }
+
+  TempDir dir_;
+  RegistrySettingsStore settings_;
+  WindowDriver driver_;
+  std::atomic<bool> ended_ = false;
+  const std::wstring caption_ = ApplicationName();
+};
+
+TEST_F(ApplicationTest, AsksForTheFoldersThenConvertsAndShowsTheAboutBox) {
+  const std::string old = dir_ / "old", neu = dir_ / "new", bare = dir_ / "bare";
+  settings_.Write("Paths", "OldTorvel", bare);
+  settings_.Write("Paths", "NewTorvel", neu);
+  const std::string destination = neu + "\\system\\ghosts\\";
+  std::string console;
+
+  Run([&] {
+    // The stored pair, with Set in focus: Enter would accept it as it is.
+    HWND paths = driver_.WaitForDialog(L"Set Torvels Paths");
+    ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(WindowDriver::Text(paths, IDC_FROM), bare);
+    EXPECT_EQ(WindowDriver::Text(paths, IDC_TO), neu);
+    EXPECT_EQ(driver_.Focus(), GetDlgItem(paths, IDC_SET));
+    WindowDriver::Click(paths, IDC_SET);
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK),
+              "Can't find valid Torvel 1.8 Mod at " + bare);
+
+    // Shown again with the entries as the user left them.
+    paths = driver_.WaitForDialog(L"Set Torvels Paths");
+    ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(WindowDriver::Text(paths, IDC_FROM), bare);
+    WindowDriver::Type(paths, IDC_FROM, "");
+    WindowDriver::Click(paths, IDC_SET);
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK), "The two paths must be set");
+    EXPECT_TRUE(IsWindowVisible(paths));
+    WindowDriver::Type(paths, IDC_FROM, old);
+    WindowDriver::Click(paths, IDC_SET);
+
+    // The main window opens with the census, which stored the pair.
+    const HWND main = driver_.WaitForDialog(L"Korvane");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(WindowDriver::Text(main, IDC_CONSOLE), Census(old));
+    EXPECT_EQ(settings_.Read("Paths", "OldTorvel"), old);
+    EXPECT_EQ(settings_.Read("Paths", "NewTorvel"), neu);
+
+    WindowDriver::Click(main, IDOK);
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK), kQuestion);
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK),
+              GrecTotal("Ral", 1) + GrecTotal("Sib", 1) + "\r\n\r\n" + kAdvice);
+    console = WindowDriver::Text(main, IDC_CONSOLE);
+
+    // The About entry of the system menu, twice, one box at a time.
+    const HMENU menu = GetSystemMenu(main, FALSE);
+    const int last = GetMenuItemCount(menu) - 1;
+    EXPECT_EQ(GetMenuItemID(menu, last), static_cast<UINT>(IDM_ABOUTBOX));
+    wchar_t entry[64] = {};
+    GetMenuStringW(menu, last, entry, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(entry), L"&About Korvane...");
+    for (const UINT button : {WM_LBUTTONUP, WM_RBUTTONUP}) {
+      PostMessageW(main, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+      const HWND about = driver_.WaitForDialog(L"About Korvane");
+      ASSERT_NE(about, nullptr);
+      PostMessageW(about, button, 0, MAKELPARAM(10, 10));
+      EXPECT_TRUE(driver_.WaitUntilGone(about));
+    }
+
+    // Set Paths cancelled: nothing changes.
+    WindowDriver::Click(main, IDC_SETPATHS);
+    const HWND again = driver_.WaitForDialog(L"Set Torvels Paths");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(WindowDriver::Text(again, IDC_FROM), old);
+    PostMessageW(again, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(driver_.WaitUntilGone(again));
+    EXPECT_EQ(WindowDriver::Text(main, IDC_CONSOLE), console);
+    PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(driver_.WaitUntilGone(main));
+  });
+
+  EXPECT_EQ(console, Census(old) +
+                         "OK : \"bigmap01\" Renamed to \"bigmap01_tv_ral\" And moved to \"" +
+                         destination + "\"\r\n" + GrecTotal("Ral", 1) + BooTotal("Ral", 1) +
+                         "\r\n\r\n" + "OK : \"map02\" Renamed to \"map02_tv_sib\" And moved to \"" +
+                         destination + "\"\r\n" + GrecTotal("Sib", 1) + BooTotal("Sib", 0) +
+                         "\r\n\r\nOK ... Waiting for user ...\r\n\r\n");
+  EXPECT_EQ(ListNames(neu + "\\system\\ghosts"),
+            (std::vector<std::string>{"bigmap01_tv_ral.grec", "bigmaptv_ral_01.boo_01",
+                                      "map02_tv_sib.grec"}));
+  EXPECT_EQ(ReadBytes(destination + "bigmap01_tv_ral.grec"), "bigmaptv_ral_01 2 17\r\n");
+  EXPECT_EQ(ReadBytes(destination + "map02_tv_sib.grec"), "maptv_sib_02 3\r\n");
+  EXPECT_EQ(ListNames(old + "\\ghosts"), std::vector<std::string>{});
+}
+
+TEST_F(ApplicationTest, CancellingAtStartEndsAndStoresNothing) {
+  bool ended = false;
+  Run([&] {
+    const HWND paths = driver_.WaitForDialog(L"Set Torvels Paths");
+    ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(WindowDriver::Text(paths, IDC_FROM), "");
+    EXPECT_EQ(WindowDriver::Text(paths, IDC_TO), "");
+    PostMessageW(paths, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(driver_.WaitUntilGone(paths));
+    ended = Ends();
+  });
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(settings_.Read("Paths", "OldTorvel"), "");
+  EXPECT_EQ(settings_.Read("Paths", "NewTorvel"), "");
+}
+
+}  // namespace
+}  // namespace korvane::test

@@ -1,0 +1,156 @@
+#include "ui/win32/CConverterDlg.h"
+
+#include <string_view>
+
+#include "platform/win32/WideText.h"
+#include "res/resource.h"
+#include "ui/SetPaths.h"
+#include "ui/win32/CAboutBox.h"
+#include "ui/win32/CSetPaths.h"
+
+namespace korvane {
+
+namespace {
+constexpr double kFramesPerSecond = 60.0;
+}  // namespace
+
+CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const FolderPair& roots)
+    : Dialog(IDD_KORVANE_DIALOG),
+      fs_(fs),
+      converter_(*this, fs, settings),
+      m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
+  converter_.state.oldRoot = roots.oldRoot;
+  converter_.state.newRoot = roots.newRoot;
+  // Every run writes its journal, from which it can be undone.
+  converter_.WriteJournals(true);
+}
+
+BOOL CConverterDlg::OnInitDialog() {
+  boxes_.SetOwner(Window());
+  // The console holds the whole log, however long the run.
+  SendMessageW(Item(IDC_CONSOLE), EM_SETLIMITTEXT, 0, 0);
+  if (HMENU menu = GetSystemMenu(Window(), FALSE)) {
+    wchar_t about[256] = {};
+    if (LoadStringW(GetModuleHandleW(nullptr), IDS_ABOUTBOX, about, 256) > 0) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, about);
+    }
+  }
+  SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessageW(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  converter_.ReportOldGhosts();
+  ShowPublished();
+  return TRUE;
+}
+
+void CConverterDlg::OnCommand(int id) {
+  switch (id) {
+    case IDOK:  // Convert has the ID of OK: Enter converts and never closes the window.
+      converter_.OnConvert();
+      ShowPublished();
+      break;
+    case IDC_SETPATHS:
+      OnSetPaths();
+      break;
+    default:
+      Dialog::OnCommand(id);
+  }
+}
+
+void CConverterDlg::OnSetPaths() {
+  CSetPaths dialog;
+  korvane::OnSetPaths(converter_, fs_, *this, dialog);
+  ShowPublished();
+}
+
+bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
+  switch (message) {
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) != IDM_ABOUTBOX) return false;
+      {
+        CAboutBox about;
+        about.RunModal(Window());
+      }
+      result = 0;
+      return true;
+    case WM_PAINT:
+      if (!IsIconic(Window())) return false;
+      OnPaint();
+      result = 0;
+      return true;
+    case WM_QUERYDRAGICON:
+      result = reinterpret_cast<INT_PTR>(m_hIcon);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The minimised window shows its icon, centred.
+void CConverterDlg::OnPaint() {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(Window(), &paint);
+  SendMessageW(Window(), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  const int iconWidth = GetSystemMetrics(SM_CXICON);
+  const int iconHeight = GetSystemMetrics(SM_CYICON);
+  RECT client;
+  GetClientRect(Window(), &client);
+  const int x = (client.right - client.left - iconWidth + 1) / 2;
+  const int y = (client.bottom - client.top - iconHeight + 1) / 2;
+  DrawIcon(dc, x, y, m_hIcon);
+  EndPaint(Window(), &paint);
+}
+
+// A run publishes after every ghost. The control is brought up to date once per frame, and
+// before anything else the user can see: a scroll, a message box, the end of a command. Handing
+// it one line at a time would cost more than the conversion itself.
+void CConverterDlg::Publish(const std::string& console) {
+  log_ = &console;
+  published_ = console.size();
+  if (!clock_.Due(kFramesPerSecond)) return;
+  const FrameClock::Clock::time_point start = FrameClock::Clock::now();
+  ShowPublished();
+  PaintPending();
+  clock_.Painted(start);
+}
+
+void CConverterDlg::ShowPublished() {
+  if (log_ == nullptr) return;
+  const std::string_view tail = feed_.Take(std::string_view(*log_).substr(0, published_));
+  if (tail.empty()) return;
+  const HWND console = Item(IDC_CONSOLE);
+  // Appending moves the view to the end; a line that is only published keeps it where it was.
+  const LRESULT firstLine = SendMessageW(console, EM_GETFIRSTVISIBLELINE, 0, 0);
+  const LRESULT length = GetWindowTextLengthW(console);
+  SendMessageW(console, EM_SETSEL, static_cast<WPARAM>(length), length);
+  SendMessageW(console, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(tail).c_str()));
+  const LRESULT nowFirst = SendMessageW(console, EM_GETFIRSTVISIBLELINE, 0, 0);
+  if (nowFirst != firstLine) SendMessageW(console, EM_LINESCROLL, 0, firstLine - nowFirst);
+}
+
+void CConverterDlg::PaintPending() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+void CConverterDlg::ScrollToEnd() {
+  ShowPublished();
+  SendMessageW(Item(IDC_CONSOLE), EM_LINESCROLL, 0, 0xFFFF);
+}
+
+bool CConverterDlg::Confirm(const std::string& text) {
+  ShowPublished();
+  return boxes_.Confirm(text);
+}
+
+void CConverterDlg::Inform(const std::string& text) {
+  ShowPublished();
+  boxes_.Inform(text);
+}
+
+void CConverterDlg::Warn(const std::string& text) {
+  ShowPublished();
+  boxes_.Warn(text);
+}
+
+}  // namespace korvane
