@@ -51,6 +51,8 @@ class PromptWindow : public CConverterDlg {
 };
 
 double TimeWindow(const GhostTree& tree, int ghosts) {
+  // The window writes the journal of its run: beside the installations, as the engine's does.
+  KeepJournalsBeside(tree);
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
   NullSettingsStore settings;
   PromptWindow window(*fs, settings, {tree.oldRoot, tree.newRoot});
@@ -79,9 +81,9 @@ int main(int argc, char** argv) {
     // Alternate which goes first, so neither always finds the caches as the other left them.
     if (round % 2 == 0) {
       window = std::min(window, TimeWindow(windowTree, ghosts));
-      engine = std::min(engine, TimeEngine(engineTree, ghosts).wall);
+      engine = std::min(engine, TimeEngine(engineTree, ghosts, true).wall);
     } else {
-      engine = std::min(engine, TimeEngine(engineTree, ghosts).wall);
+      engine = std::min(engine, TimeEngine(engineTree, ghosts, true).wall);
       window = std::min(window, TimeWindow(windowTree, ghosts));
     }
   }

@@ -207,6 +207,9 @@ TEST_F(ConvertRunTest, ReportsAGhostFolderThatCannotBeRead) {
 // A run killed on a file system without anonymous files leaves its copy under a temporary name;
 // only names made that way are removed, whatever the case of the destination folder's name.
 TEST_F(ConvertRunTest, RemovesTheTemporaryFilesAKilledRunLeft) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the look-alike names differ only in case, which makes them one file here";
+#endif
   stdfs::remove(at.dir / "new/system");
   const std::string destination = at.state.newRoot + "/SYSTEM/Ghosts/";
   const std::vector<std::string> kept = {".korvane-a1B2c3D4e5F6.TMP", ".korvane-a1B2c3D4e5F.tmp",

@@ -30,6 +30,11 @@ class CheckFoldersTest : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckFoldersTest, ShowsOneWarningForTheFirstRootThatFails) {
   const CheckCase& c = GetParam();
+#ifdef _WIN32
+  // Wine makes no symbolic links.
+  for (const std::string& entry : c.entries)
+    if (entry.find(" -> ") != std::string::npos) GTEST_SKIP() << "no symbolic links here";
+#endif
   TempDir dir;
   for (const std::string& entry : c.entries) {
     if (const std::size_t arrow = entry.find(" -> "); arrow != std::string::npos)
