@@ -11,24 +11,25 @@
 #include "cli/PlanReport.h"
 #include "cli/ProgressLine.h"
 #include "cli/RememberingSettingsStore.h"
-#include "cli/RunTally.h"
+#include "cli/RunFollower.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalUserInterface.h"
 #include "engine/Converter.h"
-#include "engine/DryRun.h"
+#include "engine/Plan.h"
+#include "engine/RunLock.h"
+#include "folders/InstallationLayout.h"
 #include "platform/NativeFileSystem.h"
 #include "ui/qtcore/QtSettingsStore.h"
 
 namespace korvane::cli {
 
 namespace {
-void PrintJsonEnd(const RunTally& tally, bool errors, const std::string& summary) {
-  const auto& moved = tally.Moved();
+void PrintJsonEnd(const RunFollower& follower, bool errors, const std::string& summary) {
+  const auto& moved = follower.Moved();
   const std::string totals =
-      "{\"type\":\"totals\",\"ral_grec\":" + std::to_string(moved[kRalGrec]) +
-      ",\"ral_boo\":" + std::to_string(moved[kRalBoo]) +
-      ",\"sib_grec\":" + std::to_string(moved[kSibGrec]) +
-      ",\"sib_boo\":" + std::to_string(moved[kSibBoo]) +
+      "{\"type\":\"totals\",\"ral_grec\":" + std::to_string(moved[0]) +
+      ",\"ral_boo\":" + std::to_string(moved[1]) + ",\"sib_grec\":" + std::to_string(moved[2]) +
+      ",\"sib_boo\":" + std::to_string(moved[3]) +
       ",\"errors\":" + (errors ? "true" : "false") + "}\n";
   std::fputs(totals.c_str(), stdout);
   std::fputs(("{\"type\":\"summary\",\"text\":" + JsonString(summary) + "}\n").c_str(), stdout);
@@ -46,9 +47,14 @@ int RunDryConversion(const Options& options) {
   TerminalUserInterface ui(text, TerminalUserInterface::Confirmation::kAsk);
   if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
   SaveFolders(settings, pair.oldRoot, pair.newRoot);
-  const ConversionPlan plan = PlanConversion(fs, pair.oldRoot, pair.newRoot);
-  PrintPlan(plan, options.json);
-  if (plan.locked) return kLocked;
+  // The same locks as a run: a plan made while another run moves ghosts would not hold.
+  const std::string destination = NewGhostFolder(fs, pair.newRoot);
+  const std::array<PassPlan, 4> passes = PlanPasses(fs, pair.oldRoot);
+  RunLocks locks;
+  const bool locked = LockRun(fs, destination, passes, locks) == kLockHeld;
+  const ConversionPlan plan = PlanConversion(fs, passes, destination, true);
+  PrintPlan(fs, plan, locks.busy, options.json);
+  if (locked) return kLocked;
   return plan.errors ? kRunErrors : kSuccess;
 }
 
@@ -78,12 +84,13 @@ int RunConvert(const Options& options) {
   // The window stores a pair once it passes the check; here only when asked to.
   SaveFolders(settings, pair.oldRoot, pair.newRoot);
 
-  RunTally tally(fs, pair.oldRoot);
   std::optional<ProgressLine> progress;
-  if (!options.quiet && IsTerminal(stderr)) progress.emplace(CountGhosts(fs, pair.oldRoot));
-  ui.Follow(tally, progress ? &*progress : nullptr);
+  if (!options.quiet && IsTerminal(stderr)) progress.emplace();
+  ui.Follow(progress ? &*progress : nullptr);
+  RunFollower follower(progress ? &*progress : nullptr);
 
   Converter converter(ui, fs, settings);
+  converter.Listen(follower);
   converter.state.oldRoot = pair.oldRoot;
   converter.state.newRoot = pair.newRoot;
   converter.WriteJournals(true);
@@ -96,7 +103,7 @@ int RunConvert(const Options& options) {
     return kRunErrors;
   }
   if (options.json)
-    PrintJsonEnd(tally, converter.state.errorFlag, ui.Information());
+    PrintJsonEnd(follower, converter.state.errorFlag, ui.Information());
   else
     std::fputs((SystemLineEnds(ui.Information()) + "\n").c_str(), stdout);
   return converter.state.errorFlag ? kRunErrors : kSuccess;

@@ -10,8 +10,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 constexpr const char* kClearLine = "\r\x1b[K";
 }  // namespace
 
-ProgressLine::ProgressLine(std::int64_t total)
-    : total_(total), start_(Clock::now()), drawn_(start_) {}
+ProgressLine::ProgressLine() : start_(Clock::now()), drawn_(start_) {}
 
 void ProgressLine::Update(std::int64_t done) {
   const Clock::time_point now = Clock::now();

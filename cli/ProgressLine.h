@@ -11,7 +11,9 @@ namespace korvane::cli {
 // printed on the same terminal take it away and put it back below them.
 class ProgressLine {
  public:
-  explicit ProgressLine(std::int64_t total);
+  ProgressLine();
+  // The ghosts of the whole run, once it is planned.
+  void SetTotal(std::int64_t total) { total_ = total; }
 
   // Redraws with the ghosts done when the last drawing is old enough.
   void Update(std::int64_t done);
@@ -24,7 +26,7 @@ class ProgressLine {
   using Clock = std::chrono::steady_clock;
   void Draw();
 
-  std::int64_t total_;
+  std::int64_t total_ = 0;
   Clock::time_point start_;
   Clock::time_point drawn_;
   std::string text_;  // empty until first drawn

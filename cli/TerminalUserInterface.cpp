@@ -10,11 +10,6 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 }  // namespace
 
-void TerminalUserInterface::Follow(RunTally& tally, ProgressLine* progress) {
-  tally_ = &tally;
-  progress_ = progress;
-}
-
 // The console is only ever appended to: only its complete lines beyond what was handed on go to
 // the sink, so a line is never split and a run costs time in proportion to its length.
 void TerminalUserInterface::Publish(const std::string& console) {
@@ -26,18 +21,10 @@ void TerminalUserInterface::Publish(const std::string& console) {
       progress_ != nullptr && end != std::string_view::npos && IsTerminal(stdout);
   if (sharesTerminal) progress_->Hide();
   for (; end != std::string_view::npos; end = text.find(kLineEnd, handed_)) {
-    Hand(text.substr(handed_, end - handed_));
+    sink_.Line(text.substr(handed_, end - handed_));
     handed_ = end + kLineEnd.size();
   }
-  if (progress_ != nullptr) {
-    if (sharesTerminal) progress_->Restore();
-    progress_->Update(tally_->GhostsDone());
-  }
-}
-
-void TerminalUserInterface::Hand(std::string_view line) {
-  if (tally_ != nullptr) tally_->Take(line);
-  sink_.Line(line);
+  if (sharesTerminal) progress_->Restore();
 }
 
 bool TerminalUserInterface::Confirm(const std::string& text) {
@@ -54,7 +41,7 @@ void TerminalUserInterface::Warn(const std::string& text) {
 void TerminalUserInterface::Finish() {
   if (progress_ != nullptr) progress_->Hide();
   if (console_ != nullptr && handed_ < console_->size()) {
-    Hand(std::string_view(*console_).substr(handed_));
+    sink_.Line(std::string_view(*console_).substr(handed_));
     handed_ = console_->size();
   }
   std::fflush(stdout);

@@ -5,7 +5,6 @@
 
 #include "cli/ConsoleSink.h"
 #include "cli/ProgressLine.h"
-#include "cli/RunTally.h"
 #include "ports/UserInterface.h"
 
 namespace korvane::cli {
@@ -20,9 +19,8 @@ class TerminalUserInterface : public UserInterface {
   TerminalUserInterface(ConsoleSink& sink, Confirmation confirmation)
       : sink_(sink), confirmation_(confirmation) {}
 
-  // Lets a run be followed: every console line goes to the tally, and the progress line, when
-  // given, shows the tally's count.
-  void Follow(RunTally& tally, ProgressLine* progress);
+  // The progress line of a run, taken away while console lines are printed.
+  void Follow(ProgressLine* progress) { progress_ = progress; }
 
   void Publish(const std::string& console) override;
   void ScrollToEnd() override {}
@@ -38,11 +36,8 @@ class TerminalUserInterface : public UserInterface {
   bool Declined() const { return declined_; }
 
  private:
-  void Hand(std::string_view line);
-
   ConsoleSink& sink_;
   Confirmation confirmation_;
-  RunTally* tally_ = nullptr;
   ProgressLine* progress_ = nullptr;
   const std::string* console_ = nullptr;
   std::size_t handed_ = 0;  // bytes of the console already handed to the sink

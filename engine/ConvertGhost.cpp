@@ -1,49 +1,54 @@
+#include "engine/ConsoleLog.h"
 #include "engine/Converter.h"
-#include "engine/JournalHook.h"
-#include "engine/TagInsertion.h"
+#include "engine/Executor.h"
+#include "engine/FirstWord.h"
+#include "engine/Plan.h"
 #include "folders/InstallationLayout.h"
 
 namespace korvane {
 
-const std::string& Converter::DestinationFolder() {
-  if (!destinationKnown_ || destinationRoot_ != state.newRoot) {
-    destination_ = NewGhostFolder(fs_, state.newRoot) + kSeparator;
-    destinationRoot_ = state.newRoot;
-    destinationKnown_ = true;
+namespace {
+// The console lines of single ghosts, without the totals of passes.
+class GhostLines : public RunEvents {
+ public:
+  explicit GhostLines(ConsoleLog& log) : log_(log) {}
+  void GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) override {
+    log_.GhostMoved(ghost, how);
   }
-  return destination_;
+  void GhostFailed(const PlannedGhost& ghost, ErrorCode code) override {
+    log_.GhostFailed(ghost, code);
+  }
+
+ private:
+  ConsoleLog& log_;
+};
+}  // namespace
+
+RewrittenMove Converter::EditGrec(const std::string& from, const std::string& to,
+                                  const std::string& tag) {
+  FirstWordRewrite rewrite(tag);
+  return fs_.MoveRewritten(from, to, rewrite);
+}
+
+bool Converter::ConvertGhost(const FoundFile& found, const std::string& tag, bool grec) {
+  // A plan of this one ghost, as the pass of its kind would make it.
+  const GhostSet set{"", tag.c_str(), "", ""};
+  ConversionPlan plan;
+  plan.destination = NewGhostFolder(fs_, state.newRoot);
+  const std::size_t pass = grec ? 0 : 1;
+  plan.passes[pass] = {&set, grec ? ".grec" : ".boo_01", grec, {}, kSuccess};
+  PlanFound(fs_, plan, pass, {found}, false);
+  ConsoleLog log(state, fs_);
+  GhostLines lines(log);
+  return CarryOut(fs_, plan, nullptr, {&lines}).moved[pass] == 1;
 }
 
 bool Converter::ConvertGrec(const FoundFile& found, const std::string& tag) {
-  const std::string& folder = DestinationFolder();
-  const std::string base = found.title + "_tv_" + tag;
-  const std::string destination = folder + base + ".grec";
-  const RewrittenMove moved = EditGrec(found.path, destination, tag);
-  if (moved.move != kSuccess) {
-    state.ReportError(found.path, "", fs_.ErrorText(moved.move));
-    return false;
-  }
-  state.Append("OK : \"" + found.title + "\" Renamed to \"" + base + "\" And moved to \"" + folder +
-               "\"\r\n");
-  state.Publish();
-  // The ghost is moved either way; a text left as it was must keep the old folders from being
-  // declared safe to delete.
-  if (moved.content == RewrittenMove::Content::kNotRewritten)
-    state.ReportError(destination, " not edited", fs_.ErrorText(moved.reason));
-  else if (moved.content == RewrittenMove::Content::kKept)
-    state.ReportError(destination, " not edited", "no first word to tag\r\n");
-  return true;
+  return ConvertGhost(found, tag, true);
 }
 
 bool Converter::ConvertBoo(const FoundFile& found, const std::string& tag) {
-  const std::string destination = DestinationFolder() + InsertTag(found.title, tag) + ".boo_01";
-  const std::string journalTo = JournalPath(destination);
-  JournalHook hook(journal_, found.path, journalTo, nullptr);
-  if (const ErrorCode error = fs_.Move(found.path, destination, &hook)) {
-    state.ReportError(found.path, "", fs_.ErrorText(error));
-    return false;
-  }
-  return true;
+  return ConvertGhost(found, tag, false);
 }
 
 }  // namespace korvane

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ConverterState.h"
 #include "engine/Journal.h"
+#include "engine/RunEvents.h"
 #include "platform/FileSystem.h"
 #include "ports/SettingsStore.h"
 
 namespace korvane {
-
-struct GhostSet;
 
 // The conversion engine: the operations of the main window on its converter state.
 class Converter {
@@ -22,12 +22,14 @@ class Converter {
 
   // Whether every run writes its journal in the user's state folder, so that it can be undone.
   void WriteJournals(bool on) { writeJournals_ = on; }
+  // Another listener of every run's events, beside the console.
+  void Listen(RunEvents& listener) { listeners_.push_back(&listener); }
 
   // How the last Convert command ended.
   enum class RunOutcome {
     kNone,       // no Convert command yet
     kCancelled,  // the user did not confirm
-    kLocked,     // another run was converting into the folder
+    kLocked,     // another run was converting into or out of a folder of the pair
     kNoJournal,  // the run's journal could not be written
     kDone        // the four passes ran
   };
@@ -41,12 +43,8 @@ class Converter {
   // Move one ghost into new root + "/system/ghosts/" under its tagged name; true when moved.
   bool ConvertGrec(const FoundFile& found, const std::string& tag);
   bool ConvertBoo(const FoundFile& found, const std::string& tag);
-
-  using Operation = bool (Converter::*)(const FoundFile&, const std::string&);
-  // Converts every ghost of one kind (".grec" or ".boo_01") in a set's folder; returns how many
-  // were moved.
-  std::int32_t ConvertPass(const GhostSet& set, const char* extension, Operation operation);
-  // The Convert command: confirmation, four passes, totals and summary.
+  // The Convert command: confirmation, the plan of the four passes carried out, totals and
+  // summary.
   void OnConvert();
 
   std::int32_t CountFiles(const std::string& pattern);
@@ -54,25 +52,19 @@ class Converter {
   void ReportOldGhosts();
 
  private:
-  // new root + "/system/ghosts/", found whatever its case; looked up again for another new root
-  // and at the start of every run.
-  const std::string& DestinationFolder();
-
-  // Makes the journal of a run that starts; false, with the reason shown, when it cannot.
-  bool StartJournal();
-  // A ghost's new path as its journal keeps it: absolute, so that an undo from anywhere finds it.
-  std::string JournalPath(const std::string& to);
+  bool ConvertGhost(const FoundFile& found, const std::string& tag, bool grec);
+  // Makes the journal of a run that starts into the destination; false, with the reason shown,
+  // when it cannot.
+  bool StartJournal(const std::string& destination);
 
   FileSystem& fs_;
   SettingsStore& settings_;
+  std::vector<RunEvents*> listeners_;
   bool writeJournals_ = false;
   JournalWriter journal_;
   std::string journalDestination_;  // the destination folder's real path, for the journal
   RunOutcome lastRun_ = RunOutcome::kNone;
   std::string lastJournal_;
-  std::string destination_;
-  std::string destinationRoot_;  // the new root that destination_ was found for
-  bool destinationKnown_ = false;
 };
 
 }  // namespace korvane

@@ -7,6 +7,20 @@ namespace korvane {
 namespace {
 // More of a first word than a person reads in a listing.
 constexpr std::size_t kLongestShownWord = 256;
+// Of a longer word, its end is shown too: where the tag goes.
+constexpr std::size_t kShownTail = 32;
+
+bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Cuts a text's end back to the last whole UTF-8 character.
+void CutToWholeCharacters(std::string& text) {
+  std::size_t start = text.size();
+  while (start > 0 && Continuation(text[start - 1])) --start;
+  if (start == 0) return;
+  const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (text.size() - (start - 1) < length) text.resize(start - 1);
+}
 }  // namespace
 
 FirstWordRewrite::FirstWordRewrite(std::string tag) : insertion_("tv_" + std::move(tag) + "_") {}
@@ -20,7 +34,16 @@ ContentRewrite::Verdict FirstWordRewrite::Examine(std::string_view chunk, bool a
       return Verdict::kRewrite;
     }
     if (c == '\0' || c == '\x1A') return Verdict::kKeep;
-    if (word_.size() < kLongestShownWord) word_.push_back(c);
+    if (word_.size() < kLongestShownWord) {
+      word_.push_back(c);
+    } else {
+      if (tail_.size() == 2 * kShownTail) {
+        tail_.erase(0, kShownTail);
+        tailStart_ += kShownTail;
+      }
+      if (tail_.empty()) tailStart_ = at;
+      tail_.push_back(c);
+    }
     // A character starts at the first byte and at every byte that is neither a UTF-8
     // continuation byte nor the LF of a CR LF pair, which text mode reads as one LF.
     const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -71,6 +94,27 @@ void FirstWordRewrite::Rewrite(std::uint64_t offset, std::string_view chunk, std
   copyUpTo(chunk.size());
   rewrittenSize_ += out.size() - before;
   rewrittenHash_.Add(std::string_view(out).substr(before));
+}
+
+void ShownWords(const FirstWordRewrite& rewrite, std::string& before, std::string& after) {
+  const std::string& insertion = rewrite.Insertion();
+  const std::uint64_t at = rewrite.InsertAt();
+  if (rewrite.tail_.empty()) {
+    before = after = rewrite.word_;
+    after.insert(static_cast<std::size_t>(at), insertion);
+    return;
+  }
+  std::string head = rewrite.word_;
+  CutToWholeCharacters(head);
+  // The tail starts at its first whole character.
+  std::size_t skip = 0;
+  while (skip < rewrite.tail_.size() && Continuation(rewrite.tail_[skip])) ++skip;
+  const std::string tail = rewrite.tail_.substr(skip);
+  const std::uint64_t tailStart = rewrite.tailStart_ + skip;
+  before = head + "..." + tail;
+  after = before;
+  if (at >= tailStart)
+    after.insert(head.size() + 3 + static_cast<std::size_t>(at - tailStart), insertion);
 }
 
 std::optional<std::string> RewriteFirstWord(std::string_view bytes, std::string_view tag) {

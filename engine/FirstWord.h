@@ -26,10 +26,7 @@ class FirstWordRewrite : public ContentRewrite {
   Verdict Examine(std::string_view chunk, bool atEnd) override;
   void Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) override;
 
-  // Once examined: the first word's first bytes as they are in the file (the whole word unless
-  // it is very long), and where the tag goes, in the file's bytes.
-  const std::string& Word() const { return word_; }
-  // What goes into the word: "tv_" + tag + "_".
+  // Once examined: where the tag goes, in the file's bytes. What goes into the word: "tv_" + tag + "_".
   const std::string& Insertion() const { return insertion_; }
   std::uint64_t InsertAt() const { return insertAt_; }
   // Once rewritten: what undoing the rewrite needs and what tells the rewritten file unchanged.
@@ -40,6 +37,10 @@ class FirstWordRewrite : public ContentRewrite {
  private:
   std::string insertion_;  // "tv_" + tag + "_"
   std::string word_;
+  // The last bytes of a word too long to keep whole, and where they start.
+  std::string tail_;
+  std::uint64_t tailStart_ = 0;
+  friend void ShownWords(const FirstWordRewrite&, std::string&, std::string&);
   // Examining: the bytes seen, the characters of the first word so far and where the last two
   // of them start, and whether the last byte was a CR (whose LF then belongs to it).
   std::uint64_t seen_ = 0;
@@ -55,6 +56,11 @@ class FirstWordRewrite : public ContentRewrite {
   std::uint64_t rewrittenSize_ = 0;
   ContentHash rewrittenHash_;
 };
+
+// Once examined and rewriting: the first word before and after the tag goes in, as a person reads
+// it. A word too long to show whole keeps its start and its end, with "..." between, cut between
+// characters.
+void ShownWords(const FirstWordRewrite& rewrite, std::string& before, std::string& after);
 
 // The rewritten bytes of a whole text, or nothing when it has no first word to tag.
 std::optional<std::string> RewriteFirstWord(std::string_view bytes, std::string_view tag);

@@ -139,18 +139,20 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
   return file_->Flush();
 }
 
-ErrorCode JournalWriter::Add(const JournalEntry& entry) {
-  std::string line;
-  if (entry.kind == JournalEntry::Kind::kMoved) {
-    line = Line({std::string(kMoved), entry.oldPath, entry.newPath});
-  } else {
+ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
+  // The lines of a batch go in one write.
+  std::string lines;
+  for (const JournalEntry& entry : entries) {
+    if (entry.kind == JournalEntry::Kind::kMoved) {
+      lines += Line({std::string(kMoved), entry.oldPath, entry.newPath});
+      continue;
+    }
     const UndoRewrite::Record& record = entry.rewrite;
-    line = Line({std::string(kRewritten), entry.oldPath, entry.newPath, record.readOnly ? "1" : "0",
-                 record.insertion, std::to_string(record.insertAt), record.lineEnds.Text(),
-                 std::to_string(record.size), Hex(record.hash)});
+    lines += Line({std::string(kRewritten), entry.oldPath, entry.newPath,
+                   record.readOnly ? "1" : "0", record.insertion, std::to_string(record.insertAt),
+                   record.lineEnds.Text(), std::to_string(record.size), Hex(record.hash)});
   }
-  if (ErrorCode code = file_->Append(line)) return code;
-  return file_->Flush();
+  return file_->Append(lines);
 }
 
 ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time) {

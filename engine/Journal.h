@@ -46,8 +46,9 @@ class JournalWriter {
  public:
   // Creates a new journal in the folder, named after the header's time, and writes the header.
   ErrorCode Create(FileSystem& fs, const std::string& folder, const JournalHeader& header);
-  // Appends an entry and flushes it to the disk.
-  ErrorCode Add(const JournalEntry& entry);
+  // Appends entries; they reach the disk when flushed.
+  ErrorCode Add(const std::vector<JournalEntry>& entries);
+  ErrorCode Flush() { return file_->Flush(); }
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
 

@@ -1,16 +1,28 @@
 #include "engine/JournalHook.h"
 
+#include "engine/FirstWord.h"
+
 namespace korvane {
 
-ErrorCode JournalHook::BeforeOldNameGoes(const MoveFacts& facts) {
+ErrorCode JournalHook::BeforeNewNames(const std::vector<MoveJob*>& moves) {
   if (!journal_.IsOpen()) return kSuccess;
-  JournalEntry entry{JournalEntry::Kind::kMoved, from_, to_, {}};
-  if (facts.rewritten && rewrite_ != nullptr) {
+  std::vector<JournalEntry> entries;
+  entries.reserve(moves.size());
+  for (const MoveJob* move : moves) {
+    JournalEntry& entry = entries.emplace_back();
+    entry.oldPath = move->from;
+    entry.newPath = move->to;
+    if (!recordedFolder_.empty() && move->to.starts_with(folder_))
+      entry.newPath = recordedFolder_ + move->to.substr(folder_.size());
+    const auto* rewrite = dynamic_cast<const FirstWordRewrite*>(move->rewrite);
+    if (!move->facts.rewritten || rewrite == nullptr) continue;
     entry.kind = JournalEntry::Kind::kRewritten;
-    entry.rewrite = {rewrite_->Insertion(), rewrite_->InsertAt(),      rewrite_->OriginalLineEnds(),
-                     facts.readOnly,        rewrite_->RewrittenSize(), rewrite_->RewrittenHash()};
+    entry.rewrite = {rewrite->Insertion(),        rewrite->InsertAt(),
+                     rewrite->OriginalLineEnds(), move->facts.readOnly,
+                     rewrite->RewrittenSize(),    rewrite->RewrittenHash()};
   }
-  return journal_.Add(entry);
+  if (ErrorCode code = journal_.Add(entries)) return code;
+  return journal_.Flush();
 }
 
 }  // namespace korvane

@@ -1,29 +1,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "engine/FirstWord.h"
 #include "engine/Journal.h"
-#include "platform/FileSystem.h"
+#include "platform/SafeMove.h"
 
 namespace korvane {
 
-// Writes a ghost's journal entry, flushed, before its old copy goes, so that no ghost leaves its
-// old place unrecorded; a run without a journal writes nothing.
-class JournalHook : public MoveHook {
+// Writes the journal lines of a batch of moves, flushed once, before any of their new names
+// appears, so that no ghost leaves its old place unrecorded; a run without a journal writes
+// nothing.
+class JournalHook : public BatchHook {
  public:
-  // The rewrite, when the ghost's text is rewritten, tells what undoing it needs.
-  JournalHook(JournalWriter& journal, const std::string& from, const std::string& to,
-              const FirstWordRewrite* rewrite)
-      : journal_(journal), from_(from), to_(to), rewrite_(rewrite) {}
+  // New paths under folder are recorded under recordedFolder (the folder's real path), so that
+  // an undo from anywhere finds them.
+  JournalHook(JournalWriter& journal, std::string folder, std::string recordedFolder)
+      : journal_(journal), folder_(std::move(folder)), recordedFolder_(std::move(recordedFolder)) {}
 
-  ErrorCode BeforeOldNameGoes(const MoveFacts& facts) override;
+  ErrorCode BeforeNewNames(const std::vector<MoveJob*>& moves) override;
 
  private:
   JournalWriter& journal_;
-  const std::string& from_;
-  const std::string& to_;
-  const FirstWordRewrite* rewrite_;
+  std::string folder_;
+  std::string recordedFolder_;
 };
 
 }  // namespace korvane

@@ -31,6 +31,11 @@ inline constexpr ErrorCode kFileExists = 80;     // ERROR_FILE_EXISTS
 inline constexpr ErrorCode kIsLink = 1921;       // ERROR_CANT_RESOLVE_FILENAME
 inline constexpr ErrorCode kDiskFull = 112;      // ERROR_DISK_FULL
 inline constexpr ErrorCode kInputOutput = 1117;  // ERROR_IO_DEVICE
+inline constexpr ErrorCode kCrossVolume = 17;    // ERROR_NOT_SAME_DEVICE
+inline constexpr ErrorCode kIsFolder = 267;      // ERROR_DIRECTORY
+inline constexpr ErrorCode kNotRegular = 222;    // ERROR_BAD_FILE_TYPE
+// Names that differ only in the case of ASCII letters name one entry.
+inline constexpr bool kNamesIgnoreCase = true;
 #else
 inline constexpr ErrorCode kOutOfMemory = ENOMEM;
 inline constexpr ErrorCode kLockHeld = EWOULDBLOCK;
@@ -42,7 +47,22 @@ inline constexpr ErrorCode kFileExists = EEXIST;
 inline constexpr ErrorCode kIsLink = ELOOP;  // the reason a linked file is not rewritten
 inline constexpr ErrorCode kDiskFull = ENOSPC;
 inline constexpr ErrorCode kInputOutput = EIO;
+inline constexpr ErrorCode kCrossVolume = EXDEV;
+inline constexpr ErrorCode kIsFolder = EISDIR;
+inline constexpr ErrorCode kNotRegular = EINVAL;
+inline constexpr bool kNamesIgnoreCase = false;
 #endif
+
+// What an entry is, read without following a link.
+struct EntryStatus {
+  enum class Kind { kFile, kLink, kFolder, kOther };
+  Kind kind = Kind::kOther;
+  std::uint64_t volume = 0;   // the volume it is on
+  std::uint64_t id = 0;       // the file's own number on its volume
+  std::uint64_t size = 0;     // in bytes
+  std::int64_t modified = 0;  // when its content last changed, in the system's own units
+  bool readOnly = false;      // its owner may not write it
+};
 
 // One entry found by a wildcard search.
 struct FoundFile {
@@ -72,11 +92,13 @@ class ContentRewrite {
 struct MoveFacts {
   bool rewritten = false;  // the new name holds the rewrite's output, not the content as it was
   bool readOnly = false;   // the file was read-only under its old name
+  EntryStatus source;      // the file under its old name, before the move
 };
 
-// Told by a move when its file is complete under the new name (or, for a rename, about to be
-// renamed), just before the old name goes. A failure it returns cancels the move: the file stays
-// under its old name only, and the move fails with that code.
+// Told by a move when its file is about to appear under the new name, before the old name goes.
+// A failure it returns cancels the move: the file stays under its old name only, and the move fails
+// with that code. It is told only of a move that goes ahead, never of one refused beforehand (a
+// taken name, a copy that could not be written).
 class MoveHook {
  public:
   virtual ~MoveHook() = default;
@@ -109,9 +131,40 @@ class FolderLock {
   virtual ~FolderLock() = default;
 };
 
+// A regular file opened to be read, never through a link.
+class SourceFile {
+ public:
+  virtual ~SourceFile() = default;
+  virtual const EntryStatus& Status() const = 0;
+  // The chunk at offset, of bounded size: empty only at the end. fromHole when it is the zeros
+  // of a hole of a sparse file, which were not read.
+  virtual ErrorCode ChunkAt(std::uint64_t offset, std::string_view& chunk, bool& fromHole) = 0;
+};
+
+// A new file for a target name, written while it has no name (or a temporary one that only this
+// program makes), that appears under the target name only when published. Unless published, it is
+// gone at the end of the object's life.
+class NewCopy {
+ public:
+  virtual ~NewCopy() = default;
+  // Appends bytes; mayBeZeros marks bytes made from a hole, which may be left a hole.
+  virtual ErrorCode Write(std::string_view bytes, bool mayBeZeros) = 0;
+  // Once written: the source's owner where the program may set it, and either its exact
+  // permissions and times (exact), or its permissions with the read-only state as given.
+  virtual ErrorCode Finish(const SourceFile& source, bool exact, bool readOnly) = 0;
+  // Puts the content on the disk.
+  virtual ErrorCode Flush() = 0;
+  // Gives the file the target name, never replacing an entry (kFileExists). The name reaches the
+  // disk when the folder is flushed.
+  virtual ErrorCode Publish() = 0;
+  // Takes the published name away again.
+  virtual void Unpublish() = 0;
+};
+
 // The engine's only door to the operating system. Paths are UTF-8 text.
 //
-// A move is one all-or-nothing step, whatever stops it (an error, a kill, a power cut): the file
+// Each system gives primitives; the safe move is written once over them (platform/SafeMove.h):
+// a move is one all-or-nothing step, whatever stops it (an error, a kill, a power cut): the file
 // appears under its new name only complete, and on the disk before its old name is removed; an
 // existing entry is never replaced. When the new name already holds exactly the bytes the move
 // would give (a move cut short), the move completes by removing the old name.
@@ -127,22 +180,28 @@ class FileSystem {
   // it is never taken for an empty one.
   virtual ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) = 0;
 
-  // Moves a file or folder as it is. A move to another volume copies, then deletes. The hook, when
-  // given, is told before the old name goes.
-  virtual ErrorCode Move(const std::string& from, const std::string& to,
-                         MoveHook* hook = nullptr) = 0;
-
-  // Moves a file with its content rewritten. The rewritten file keeps its owner where the
-  // program may set it, and its permissions with the read-only state cleared (or set, as the
-  // rewrite says). A file the rewrite keeps, that is not a regular file or cannot be read, or
-  // whose rewritten copy cannot be written, is moved as it is, and the result says why.
-  virtual RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
-                                      ContentRewrite& rewrite, MoveHook* hook = nullptr) = 0;
-
-  // Shows a regular file's content to a rewrite, from its start, until it answers; changes
-  // nothing. A link is not followed (its error, as for anything that is not a regular file).
-  virtual ErrorCode Inspect(const std::string& path, ContentRewrite& rewrite,
-                            ContentRewrite::Verdict& verdict) = 0;
+  // What the entry is, without following a link.
+  virtual ErrorCode Status(const std::string& path, EntryStatus& status) = 0;
+  // Opens a regular file to read it: kIsLink for a link, kIsFolder for a folder, kNotRegular for
+  // anything else.
+  virtual ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) = 0;
+  // Creates an empty new file for the target name, in the target's folder.
+  virtual ErrorCode CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) = 0;
+  // Puts the content of every copy on the disk, at once where the system can.
+  virtual ErrorCode FlushCopies(const std::vector<NewCopy*>& copies);
+  // Flushes an existing file's content to the disk.
+  virtual ErrorCode FlushFile(const std::string& path) = 0;
+  // Flushes a folder's entries to the disk. A file system that cannot is no failure.
+  virtual ErrorCode FlushFolder(const std::string& folder) = 0;
+  // Renames an entry without ever replacing one (kFileExists); kCrossVolume when `to` is on
+  // another volume. The rename is not flushed.
+  virtual ErrorCode Rename(const std::string& from, const std::string& to) = 0;
+  // Makes a link at `to` with the target of the link `from`, never replacing an entry.
+  virtual ErrorCode CopyLink(const std::string& from, const std::string& to) = 0;
+  // The target of a link.
+  virtual ErrorCode LinkTarget(const std::string& path, std::string& target) = 0;
+  // Removes a file or link, read-only or not.
+  virtual ErrorCode Remove(const std::string& path) = 0;
 
   // kSuccess when an entry of that exact name is there (a link is not followed), otherwise why
   // not: the code for a missing entry, a name too long...
@@ -151,9 +210,9 @@ class FileSystem {
   // Creates one folder level.
   virtual ErrorCode MakeFolder(const std::string& path) = 0;
 
-  // Takes the lock of a folder that every run converting into it holds: kSuccess with the lock,
-  // kLockHeld when another holder (in any process) has it, or the error that kept the system from
-  // locking at all.
+  // Takes the lock of a folder that every run converting into or out of it holds: kSuccess with
+  // the lock, kLockHeld when another holder (in any process) has it, or the error that kept the
+  // system from locking at all.
   virtual ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) = 0;
 
   // Removes the temporary files that a move cut short left in a folder. Only files named as the
@@ -175,6 +234,22 @@ class FileSystem {
 
   // The system's text for an error code, ending with "\r\n".
   virtual std::string ErrorText(ErrorCode code) = 0;
+
+  // The safe move of one file, over the primitives above (platform/SafeMove.cpp).
+  //
+  // Moves a file or folder as it is. A file or link moved to another volume is copied, then
+  // deleted. The hook, when given, is told before the new name appears.
+  ErrorCode Move(const std::string& from, const std::string& to, MoveHook* hook = nullptr);
+  // Moves a file with its content rewritten. The rewritten file keeps its owner where the
+  // program may set it, and its permissions with the read-only state cleared (or set, as the
+  // rewrite says). A file the rewrite keeps, that is not a regular file or cannot be read, or
+  // whose rewritten copy cannot be written, is moved as it is, and the result says why.
+  RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
+                              ContentRewrite& rewrite, MoveHook* hook = nullptr);
+  // Shows a regular file's content to a rewrite, from its start, until it answers; changes
+  // nothing. A link is not followed (its error, as for anything that is not a regular file).
+  ErrorCode Inspect(const std::string& path, ContentRewrite& rewrite,
+                    ContentRewrite::Verdict& verdict);
 };
 
 }  // namespace korvane

@@ -12,11 +12,16 @@ namespace korvane {
 class PosixFileSystem : public FileSystem {
  public:
   ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
-  ErrorCode Move(const std::string& from, const std::string& to, MoveHook* hook = nullptr) override;
-  RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
-                              ContentRewrite& rewrite, MoveHook* hook = nullptr) override;
-  ErrorCode Inspect(const std::string& path, ContentRewrite& rewrite,
-                    ContentRewrite::Verdict& verdict) override;
+  ErrorCode Status(const std::string& path, EntryStatus& status) override;
+  ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override;
+  ErrorCode CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) override;
+  ErrorCode FlushCopies(const std::vector<NewCopy*>& copies) override;
+  ErrorCode FlushFile(const std::string& path) override;
+  ErrorCode FlushFolder(const std::string& folder) override;
+  ErrorCode Rename(const std::string& from, const std::string& to) override;
+  ErrorCode CopyLink(const std::string& from, const std::string& to) override;
+  ErrorCode LinkTarget(const std::string& path, std::string& target) override;
+  ErrorCode Remove(const std::string& path) override;
   ErrorCode EntryExists(const std::string& path) override;
   ErrorCode MakeFolder(const std::string& path) override;
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;

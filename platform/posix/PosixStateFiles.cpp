@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "platform/posix/FileDescriptor.h"
-#include "platform/posix/MoveSteps.h"
+#include "platform/ContentStream.h"
+#include "platform/posix/PosixSource.h"
 #include "platform/posix/PosixFileSystem.h"
 
 namespace korvane {
@@ -71,14 +72,15 @@ ErrorCode PosixFileSystem::OpenAppendFile(const std::string& path, bool create,
   if (fd < 0) return errno;
   file = std::make_unique<PosixAppendFile>(fd);
   // A new file's name must survive a power cut as its content will.
-  return create ? FlushFolderOf(path) : kSuccess;
+  const std::size_t slash = path.rfind('/');
+  return create ? FlushFolder(slash == std::string::npos ? "." : path.substr(0, slash + 1)) : kSuccess;
 }
 
 ErrorCode PosixFileSystem::ReadSmallFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  Source source;
-  if (ErrorCode code = source.Open(path)) return code;
-  return Stream(source.reader, nullptr, [&bytes](std::string_view chunk, bool) {
+  std::unique_ptr<PosixSource> source;
+  if (ErrorCode code = PosixSource::Open(path, source)) return code;
+  return Stream(*source, nullptr, [&bytes](std::string_view chunk, bool) {
     bytes.append(chunk);
     return kSuccess;
   });

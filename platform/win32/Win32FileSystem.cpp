@@ -1,5 +1,7 @@
 #include "platform/win32/Win32FileSystem.h"
 
+#include <algorithm>
+
 #include "platform/TemporaryName.h"
 #include "platform/win32/FolderListing.h"
 #include "platform/win32/Handle.h"
@@ -25,6 +27,27 @@ class LockFile : public FolderLock {
 ErrorCode LastError() {
   const DWORD code = GetLastError();
   return code == ERROR_ALREADY_EXISTS ? kFileExists : static_cast<ErrorCode>(code);
+}
+
+ErrorCode WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), part, &written, nullptr)) return LastError();
+    bytes.remove_prefix(written);
+  }
+  return kSuccess;
+}
+
+ErrorCode RemoveFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const bool readOnly =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (readOnly) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (DeleteFileW(path.c_str())) return kSuccess;
+  const ErrorCode code = LastError();
+  if (readOnly) SetFileAttributesW(path.c_str(), attributes);
+  return code;
 }
 
 ErrorCode Win32FileSystem::MakeFolder(const std::string& path) {
@@ -54,7 +77,7 @@ void Win32FileSystem::RemoveTemporaries(const std::string& folder) {
       temporaries.push_back(entry.cFileName);
   });
   const std::wstring prefix = WidePath(folder) + L"\\";
-  for (const std::wstring& name : temporaries) DeleteFileW((prefix + name).c_str());
+  for (const std::wstring& name : temporaries) RemoveFile(prefix + name);
 }
 
 ErrorCode Win32FileSystem::RealPath(const std::string& path, std::string& real) {

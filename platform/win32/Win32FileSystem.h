@@ -1,7 +1,10 @@
 #pragma once
 
+#include <windows.h>
+
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -12,11 +15,15 @@ namespace korvane {
 class Win32FileSystem : public FileSystem {
  public:
   ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
-  ErrorCode Move(const std::string& from, const std::string& to, MoveHook* hook = nullptr) override;
-  RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
-                              ContentRewrite& rewrite, MoveHook* hook = nullptr) override;
-  ErrorCode Inspect(const std::string& path, ContentRewrite& rewrite,
-                    ContentRewrite::Verdict& verdict) override;
+  ErrorCode Status(const std::string& path, EntryStatus& status) override;
+  ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override;
+  ErrorCode CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) override;
+  ErrorCode FlushFile(const std::string& path) override;
+  ErrorCode FlushFolder(const std::string& folder) override;
+  ErrorCode Rename(const std::string& from, const std::string& to) override;
+  ErrorCode CopyLink(const std::string& from, const std::string& to) override;
+  ErrorCode LinkTarget(const std::string& path, std::string& target) override;
+  ErrorCode Remove(const std::string& path) override;
   ErrorCode EntryExists(const std::string& path) override;
   ErrorCode MakeFolder(const std::string& path) override;
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;
@@ -31,5 +38,11 @@ class Win32FileSystem : public FileSystem {
 
 // The code of the last failed call, with "already exists" in one word: the port's kFileExists.
 ErrorCode LastError();
+
+// Writes every byte at the file's position.
+ErrorCode WriteAll(HANDLE file, std::string_view bytes);
+
+// Deletes a file, read-only or not; one that cannot be deleted keeps its attributes.
+ErrorCode RemoveFile(const std::wstring& path);
 
 }  // namespace korvane

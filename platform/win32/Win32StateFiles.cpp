@@ -1,13 +1,14 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/ContentStream.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Source.h"
 
 namespace korvane {
 namespace {
@@ -16,15 +17,7 @@ class Win32AppendFile : public AppendFile {
  public:
   explicit Win32AppendFile(HANDLE handle) : handle_(handle) {}
 
-  ErrorCode Append(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-      DWORD written = 0;
-      if (!WriteFile(handle_.Get(), bytes.data(), part, &written, nullptr)) return LastError();
-      bytes.remove_prefix(written);
-    }
-    return kSuccess;
-  }
+  ErrorCode Append(std::string_view bytes) override { return WriteAll(handle_.Get(), bytes); }
   ErrorCode Flush() override { return FlushFileBuffers(handle_.Get()) ? kSuccess : LastError(); }
 
  private:
@@ -65,17 +58,15 @@ ErrorCode Win32FileSystem::OpenAppendFile(const std::string& path, bool create,
 
 ErrorCode Win32FileSystem::ReadSmallFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  Handle handle(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!handle.IsOpen()) return LastError();
-  char buffer[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(handle.Get(), buffer, sizeof buffer, &got, nullptr)) return LastError();
-    if (got == 0) return kSuccess;
-    bytes.append(buffer, got);
-  }
+  std::unique_ptr<Win32Source> source;
+  // Shared with writers: a journal is read while its run may still append to it.
+  if (ErrorCode code =
+          Win32Source::Open(path, source, Win32Source::kShareWithReaders | FILE_SHARE_WRITE))
+    return code;
+  return Stream(*source, nullptr, [&bytes](std::string_view chunk, bool) {
+    bytes.append(chunk);
+    return kSuccess;
+  });
 }
 
 }  // namespace korvane

@@ -23,12 +23,15 @@ struct OpCase {
   bool raisesErrorFlag;
 };
 
-constexpr std::array<OpCase, 5> kOps = {{
+constexpr std::array<OpCase, 7> kOps = {{
     // A search for one of the installation's folders that fails leaves its name as written; a
     // pass whose search fails is reported: its ghosts stay where they are.
     {Op::kFind, "Find", true},
-    {Op::kMove, "Move", true},
-    {Op::kMoveRewritten, "MoveRewritten", true},
+    {Op::kRename, "Rename", true},
+    // A rewritten copy that cannot be made leaves the text as it was, reported.
+    {Op::kCreateCopy, "CreateCopy", true},
+    {Op::kFlushCopies, "FlushCopies", true},
+    {Op::kRemove, "Remove", true},
     // Without the destination folder every move fails.
     {Op::kMakeFolder, "MakeFolder", true},
     // A folder that cannot be locked at all is converted unlocked.
@@ -121,7 +124,8 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
 }
 
 // An exception from any call (memory that could not be had) is one error line; the run goes on
-// and ends with its summary.
+// and ends with its summary. A call for a whole batch of copies fails each copy of the batch
+// instead, as when it fails.
 TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
   std::array<int, kOps.size()> calls{};
   {
@@ -135,6 +139,7 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
   }
 
   for (std::size_t i = 0; i < kOps.size(); ++i) {
+    if (kOps[i].op == Op::kFlushCopies) continue;
     for (int n = 1; n <= calls[i]; ++n) {
       SCOPED_TRACE(std::string(kOps[i].name) + " call " + std::to_string(n) + " throws");
       const std::unique_ptr<FileSystem> native = NativeFileSystem();
@@ -154,7 +159,7 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
       EXPECT_EQ(console.find(reason, line + 1), std::string::npos) << console;
       EXPECT_TRUE(Contains(console, "OK ... Waiting for user ..."));
       // A move that threw names its ghost, which is still where it was.
-      if (kOps[i].op == Op::kMove || kOps[i].op == Op::kMoveRewritten) {
+      if (kOps[i].op == Op::kRename || kOps[i].op == Op::kRemove) {
         const std::size_t start = console.rfind("*Error* : \"", line) + 11;
         const std::string subject = console.substr(start, line - start);
         EXPECT_TRUE(std::any_of(ghosts.begin(), ghosts.end(), [&](const Ghost& g) {

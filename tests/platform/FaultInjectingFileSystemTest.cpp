@@ -22,7 +22,7 @@ TEST(FaultInjectingFileSystem, FailsOnlyTheChosenCallAndLeavesTheFilesAlone) {
   const std::unique_ptr<FileSystem> nativeReal = NativeFileSystem();
   FileSystem& real = *nativeReal;
   FaultInjectingFileSystem fs(real);
-  fs.FailNth(Op::kMove, 2, ENOSPC);
+  fs.FailNth(Op::kRename, 2, ENOSPC);
   fs.FailNth(Op::kFind, 2, EIO);
 
   std::vector<FoundFile> found;
@@ -36,8 +36,8 @@ TEST(FaultInjectingFileSystem, FailsOnlyTheChosenCallAndLeavesTheFilesAlone) {
 
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"a2", "b3"}));
   EXPECT_EQ(fs.Calls(Op::kFind), 2);
-  EXPECT_EQ(fs.Calls(Op::kMove), 3);
-  EXPECT_EQ(fs.Calls(Op::kMoveRewritten), 0);
+  EXPECT_EQ(fs.Calls(Op::kRename), 3);
+  EXPECT_EQ(fs.Calls(Op::kCreateCopy), 0);
   EXPECT_EQ(fs.ErrorText(ENOSPC), real.ErrorText(ENOSPC));
 }
 

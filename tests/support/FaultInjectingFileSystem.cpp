@@ -36,36 +36,44 @@ ErrorCode FaultInjectingFileSystem::Find(const std::string& pattern,
     found.clear();
     return code;
   }
-  return real_.Find(pattern, found);
+  return Target().Find(pattern, found);
 }
 
-ErrorCode FaultInjectingFileSystem::Move(const std::string& from, const std::string& to,
-                                         MoveHook* hook) {
-  if (ErrorCode code = Count(Op::kMove)) return code;
-  return real_.Move(from, to, hook);
+ErrorCode FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (ErrorCode code = Count(Op::kRename)) return code;
+  return Target().Rename(from, to);
 }
 
-RewrittenMove FaultInjectingFileSystem::MoveRewritten(const std::string& from,
-                                                      const std::string& to,
-                                                      ContentRewrite& rewrite, MoveHook* hook) {
-  if (ErrorCode code = Count(Op::kMoveRewritten)) return {code};
-  return real_.MoveRewritten(from, to, rewrite, hook);
+ErrorCode FaultInjectingFileSystem::CreateCopy(const std::string& target,
+                                               std::unique_ptr<NewCopy>& copy) {
+  if (ErrorCode code = Count(Op::kCreateCopy)) return code;
+  return Target().CreateCopy(target, copy);
+}
+
+ErrorCode FaultInjectingFileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
+  if (ErrorCode code = Count(Op::kFlushCopies)) return code;
+  return Target().FlushCopies(copies);
+}
+
+ErrorCode FaultInjectingFileSystem::Remove(const std::string& path) {
+  if (ErrorCode code = Count(Op::kRemove)) return code;
+  return Target().Remove(path);
 }
 
 ErrorCode FaultInjectingFileSystem::MakeFolder(const std::string& path) {
   if (ErrorCode code = Count(Op::kMakeFolder)) return code;
-  return real_.MakeFolder(path);
+  return Target().MakeFolder(path);
 }
 
 ErrorCode FaultInjectingFileSystem::LockFolder(const std::string& folder,
                                                std::unique_ptr<FolderLock>& lock) {
   if (ErrorCode code = Count(Op::kLockFolder)) return code;
-  return real_.LockFolder(folder, lock);
+  return Target().LockFolder(folder, lock);
 }
 
 ErrorCode FaultInjectingFileSystem::RealPath(const std::string& path, std::string& real) {
   if (ErrorCode code = Count(Op::kRealPath)) return code;
-  return real_.RealPath(path, real);
+  return Target().RealPath(path, real);
 }
 
 }  // namespace korvane::test

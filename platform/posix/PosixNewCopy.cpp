@@ -1,4 +1,4 @@
-#include "platform/posix/NewFile.h"
+#include "platform/posix/PosixNewCopy.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/TemporaryName.h"
+#include "platform/posix/PosixSource.h"
 #include "platform/posix/RenameNoReplace.h"
 
 namespace korvane {
@@ -17,34 +18,40 @@ bool NoAnonymousFiles(int code) {
   return code == EOPNOTSUPP || code == ENOTSUP || code == EISDIR || code == EINVAL;
 }
 
+// Owner-only until finished: nobody else reads a copy before it has its permissions.
+constexpr mode_t kWhileWritten = 0600;
+
 }  // namespace
 
-NewFile::~NewFile() {
+PosixNewCopy::~PosixNewCopy() {
   file_.Close();
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) unlinkat(folder_.Get(), temporary_.c_str(), 0);
 }
 
-ErrorCode NewFile::CreateFor(const std::string& target, mode_t permissions) {
+ErrorCode PosixNewCopy::CreateFor(const std::string& target) {
   target_ = target;
   const std::size_t slash = target.rfind('/');
   folderPath_ = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   folder_.Reset(open(folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder_.IsOpen()) return errno;
-  file_.Reset(openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions & 0777));
-  if (file_.IsOpen()) return kSuccess;
-  if (!NoAnonymousFiles(errno)) return errno;
-  return CreateNamed(permissions);
+  file_.Reset(openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kWhileWritten));
+  if (!file_.IsOpen()) {
+    if (!NoAnonymousFiles(errno)) return errno;
+    if (ErrorCode code = CreateNamed()) return code;
+  }
+  writer_.emplace(file_.Get());
+  return kSuccess;
 }
 
-ErrorCode NewFile::CreateNamed(mode_t permissions) {
+ErrorCode PosixNewCopy::CreateNamed() {
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryName();
     // O_EXCL: an existing file is never reused.
     const int fd = openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          permissions & 0777);
+                          kWhileWritten);
     if (fd >= 0) {
       file_.Reset(fd);
-      temporary_ = folderPath_ + name;
+      temporary_ = name;
       return kSuccess;
     }
     if (errno != EEXIST) return errno;
@@ -52,7 +59,28 @@ ErrorCode NewFile::CreateNamed(mode_t permissions) {
   return EEXIST;
 }
 
-ErrorCode NewFile::SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t permissions) {
+ErrorCode PosixNewCopy::Write(std::string_view bytes, bool mayBeZeros) {
+  return writer_->Write(bytes, mayBeZeros);
+}
+
+ErrorCode PosixNewCopy::Finish(const SourceFile& source, bool exact, bool readOnly) {
+  if (ErrorCode code = writer_->Finish()) return code;
+  const auto* posix = dynamic_cast<const PosixSource*>(&source);
+  if (posix == nullptr) return EINVAL;
+  const struct stat& status = posix->Stat();
+  mode_t permissions = status.st_mode & 07777;
+  // A rewritten file is no longer read-only, unless the rewrite gives the state back.
+  if (!exact) permissions = readOnly ? permissions & ~S_IWUSR : permissions | S_IWUSR;
+  if (ErrorCode code = SetOwnerAndPermissions(status.st_uid, status.st_gid, permissions))
+    return code;
+  if (exact) {
+    const timespec times[2] = {status.st_atim, status.st_mtim};
+    if (futimens(file_.Get(), times) != 0) return errno;
+  }
+  return kSuccess;
+}
+
+ErrorCode PosixNewCopy::SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t permissions) {
   struct stat status;
   if (fstat(file_.Get(), &status) != 0) return errno;
   if (status.st_uid != owner || status.st_gid != group) {
@@ -66,7 +94,9 @@ ErrorCode NewFile::SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t permi
   return fchmod(file_.Get(), permissions & 07777) == 0 ? kSuccess : errno;
 }
 
-ErrorCode NewFile::LinkAnonymous() {
+ErrorCode PosixNewCopy::Flush() { return korvane::Flush(file_.Get()); }
+
+ErrorCode PosixNewCopy::LinkAnonymous() {
   const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
   if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
     return kSuccess;
@@ -75,17 +105,19 @@ ErrorCode NewFile::LinkAnonymous() {
   return linkat(file_.Get(), "", AT_FDCWD, target_.c_str(), AT_EMPTY_PATH) == 0 ? kSuccess : errno;
 }
 
-ErrorCode NewFile::Publish() {
-  if (ErrorCode code = Flush(file_.Get())) return code;
-  if (ErrorCode code = temporary_.empty() ? LinkAnonymous() : RenameNoReplace(temporary_, target_))
+ErrorCode PosixNewCopy::Publish() {
+  if (ErrorCode code = temporary_.empty()
+                           ? LinkAnonymous()
+                           : RenameNoReplace(folderPath_ + temporary_, target_))
     return code;
   temporary_.clear();
-  if (ErrorCode code = FlushFolder(folder_.Get())) {
-    // The name might not survive a power cut: it goes, and the caller keeps the source.
-    unlink(target_.c_str());
-    return code;
-  }
+  published_ = true;
   return file_.Close();
+}
+
+void PosixNewCopy::Unpublish() {
+  if (published_) unlink(target_.c_str());
+  published_ = false;
 }
 
 }  // namespace korvane

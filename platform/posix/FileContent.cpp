@@ -1,4 +1,4 @@
-#include "platform/posix/ContentStream.h"
+#include "platform/posix/FileContent.h"
 
 #include <errno.h>
 #include <sys/stat.h>
@@ -75,42 +75,6 @@ ErrorCode ContentReader::ChunkAt(std::uint64_t offset, std::string_view& chunk, 
   return kSuccess;
 }
 
-ErrorCode Examine(ContentReader& reader, ContentRewrite& rewrite,
-                  ContentRewrite::Verdict& verdict) {
-  std::uint64_t offset = 0;
-  for (;;) {
-    std::string_view chunk;
-    bool fromHole;
-    if (ErrorCode code = reader.ChunkAt(offset, chunk, fromHole)) return code;
-    offset += chunk.size();
-    const bool atEnd = offset >= reader.Size();
-    verdict = rewrite.Examine(chunk, atEnd);
-    if (verdict != ContentRewrite::Verdict::kNeedMore) return kSuccess;
-    if (atEnd) {
-      verdict = ContentRewrite::Verdict::kKeep;
-      return kSuccess;
-    }
-  }
-}
-
-ErrorCode Stream(ContentReader& reader, ContentRewrite* rewrite, const ContentSink& sink) {
-  std::string rewritten;
-  for (std::uint64_t offset = 0;;) {
-    std::string_view chunk;
-    bool fromHole;
-    if (ErrorCode code = reader.ChunkAt(offset, chunk, fromHole)) return code;
-    if (chunk.empty()) return kSuccess;
-    std::string_view out = chunk;
-    if (rewrite != nullptr) {
-      rewritten.clear();
-      rewrite->Rewrite(offset, chunk, rewritten);
-      out = rewritten;
-    }
-    if (ErrorCode code = sink(out, fromHole)) return code;
-    offset += chunk.size();
-  }
-}
-
 ErrorCode SparseWriter::Write(std::string_view bytes, bool mayBeZeros) {
   if (bytes.empty()) return kSuccess;
   endsInHole_ = mayBeZeros && AllZeros(bytes);
@@ -126,25 +90,6 @@ ErrorCode SparseWriter::Write(std::string_view bytes, bool mayBeZeros) {
 ErrorCode SparseWriter::Finish() {
   if (!endsInHole_) return kSuccess;
   return ftruncate(fd_, static_cast<off_t>(position_)) == 0 ? kSuccess : errno;
-}
-
-ErrorCode ContentComparer::Compare(std::string_view bytes) {
-  if (!same_ || bytes.empty()) return kSuccess;
-  buffer_.resize(std::max(buffer_.size(), bytes.size()));
-  std::size_t got = 0;
-  if (ErrorCode code =
-          ReadAt(fd_, buffer_.data(), bytes.size(), static_cast<long long>(position_), got))
-    return code;
-  same_ = got == bytes.size() && std::memcmp(buffer_.data(), bytes.data(), got) == 0;
-  position_ += bytes.size();
-  return kSuccess;
-}
-
-ErrorCode ContentComparer::Finish(bool& same) {
-  struct stat status;
-  if (fstat(fd_, &status) != 0) return errno;
-  same = same_ && static_cast<std::uint64_t>(status.st_size) == position_;
-  return kSuccess;
 }
 
 }  // namespace korvane

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +32,6 @@ class ContentReader {
   std::size_t bufferSize_ = 0;               // rewriting it both begin with its first chunk
 };
 
-// Asks a rewrite whether it rewrites a file's content, showing it the content from the start.
-ErrorCode Examine(ContentReader& reader, ContentRewrite& rewrite, ContentRewrite::Verdict& verdict);
-
-// Hands the content, rewritten when a rewrite is given, to a sink in chunks; mayBeZeros marks
-// bytes made from a hole, which are zeros unless the rewrite changed them.
-using ContentSink = std::function<ErrorCode(std::string_view bytes, bool mayBeZeros)>;
-ErrorCode Stream(ContentReader& reader, ContentRewrite* rewrite, const ContentSink& sink);
-
 // Writes a stream into a new file, leaving holes where the stream has runs of zeros from holes.
 class SparseWriter {
  public:
@@ -53,21 +44,6 @@ class SparseWriter {
   int fd_;
   std::uint64_t position_ = 0;
   bool endsInHole_ = false;
-};
-
-// Compares a stream with the content of an open file.
-class ContentComparer {
- public:
-  explicit ContentComparer(int fd) : fd_(fd) {}
-  ErrorCode Compare(std::string_view bytes);
-  // Whether every byte matched and the file holds nothing more.
-  ErrorCode Finish(bool& same);
-
- private:
-  int fd_;
-  std::uint64_t position_ = 0;
-  bool same_ = true;
-  std::vector<char> buffer_;
 };
 
 }  // namespace korvane

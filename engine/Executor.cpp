@@ -1,0 +1,95 @@
+#include "engine/Executor.h"
+
+#include <deque>
+
+#include "engine/FirstWord.h"
+
+namespace korvane {
+
+namespace {
+
+// Tells every listener.
+template <typename Call>
+void Tell(const std::vector<RunEvents*>& listeners, Call call) {
+  for (RunEvents* listener : listeners) call(*listener);
+}
+
+bool TextProblem(const RewrittenMove& how) {
+  return how.content != RewrittenMove::Content::kRewritten;
+}
+
+}  // namespace
+
+RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
+                   const std::vector<RunEvents*>& listeners, BatchLimits limits) {
+  RunResult result;
+  std::size_t pass = 0;
+  const auto startPass = [&](std::size_t index) {
+    const PassPlan& started = plan.passes[index];
+    Tell(listeners, [&](RunEvents& l) { l.PassStarted(started); });
+    if (started.searchError != kSuccess) {
+      result.errors = true;
+      Tell(listeners, [&](RunEvents& l) { l.SearchFailed(started, started.searchError); });
+    }
+  };
+  const auto endPassesBefore = [&](std::size_t next) {
+    for (; pass < next; ++pass) {
+      Tell(listeners, [&](RunEvents& l) { l.PassEnded(plan.passes[pass], pass, result.moved[pass]); });
+      if (pass + 1 < plan.passes.size()) startPass(pass + 1);
+    }
+  };
+  Tell(listeners, [&](RunEvents& l) { l.RunStarted(plan); });
+  startPass(0);
+
+  const std::vector<PlannedGhost>& ghosts = plan.ghosts;
+  for (std::size_t first = 0; first < ghosts.size();) {
+    // One batch: the next ghosts of the plan, up to the limits.
+    std::vector<MoveJob> jobs;
+    std::deque<FirstWordRewrite> rewrites;
+    std::vector<std::ptrdiff_t> job;
+    std::uint64_t bytes = 0;
+    std::size_t end = first;
+    for (; end < ghosts.size() && jobs.size() < limits.ghosts &&
+           (jobs.empty() || bytes < limits.bytes);
+         ++end) {
+      const PlannedGhost& ghost = ghosts[end];
+      if (!ghost.Moves()) {
+        job.push_back(-1);
+        continue;
+      }
+      job.push_back(static_cast<std::ptrdiff_t>(jobs.size()));
+      MoveJob& move = jobs.emplace_back();
+      move.from = ghost.from;
+      move.to = ghost.to;
+      const PassPlan& ghostPass = plan.passes[ghost.pass];
+      if (ghostPass.grec) move.rewrite = &rewrites.emplace_back(ghostPass.set->tag);
+      // The plan just looked: a free name is not looked at again.
+      if (!ghost.completes) move.known = ghost.source;
+      bytes += ghost.source.size;
+    }
+    MoveBatch(fs, jobs, hook);
+
+    for (std::size_t at = first; at < end; ++at) {
+      const PlannedGhost& ghost = ghosts[at];
+      endPassesBefore(ghost.pass);
+      const std::ptrdiff_t index = job[at - first];
+      const ErrorCode code = index < 0 ? ghost.refused : jobs[static_cast<std::size_t>(index)].result.move;
+      if (code != kSuccess) {
+        result.errors = true;
+        Tell(listeners, [&](RunEvents& l) { l.GhostFailed(ghost, code); });
+        continue;
+      }
+      const RewrittenMove& how = jobs[static_cast<std::size_t>(index)].result;
+      ++result.moved[ghost.pass];
+      if (ghost.grec && TextProblem(how)) result.errors = true;
+      Tell(listeners, [&](RunEvents& l) { l.GhostMoved(ghost, how); });
+    }
+    first = end;
+    Tell(listeners, [&](RunEvents& l) { l.BatchDone(end); });
+  }
+  endPassesBefore(plan.passes.size());
+  Tell(listeners, [&](RunEvents& l) { l.RunEnded(result); });
+  return result;
+}
+
+}  // namespace korvane

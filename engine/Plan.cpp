@@ -1,0 +1,165 @@
+#include "engine/Plan.h"
+
+#include <exception>
+#include <set>
+
+#include "engine/FirstWord.h"
+#include "engine/TagInsertion.h"
+#include "folders/InstallationLayout.h"
+#include "platform/ExceptionCode.h"
+#include "platform/SafeMove.h"
+
+namespace korvane {
+
+namespace {
+
+bool Missing(ErrorCode code) { return code == kNotFound || code == kPathNotFound; }
+
+std::string FolderOf(const std::string& pattern) {
+  const std::size_t separator = pattern.rfind(kSeparator);
+  return separator == std::string::npos ? "." : pattern.substr(0, separator);
+}
+
+// How the system tells names apart: two ghosts whose new names it takes for one cannot both move.
+std::string NameKey(std::string name) {
+  if (kNamesIgnoreCase)
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+// A .grec's text, read as the run reads it: its first word before and after, or why it moves
+// as it is.
+void ExamineText(FileSystem& fs, PlannedGhost& ghost, FirstWordRewrite& rewrite) {
+  ContentRewrite::Verdict verdict = ContentRewrite::Verdict::kKeep;
+  if (const ErrorCode code = fs.Inspect(ghost.from, rewrite, verdict)) {
+    ghost.notEdited = code;
+    return;
+  }
+  if (verdict != ContentRewrite::Verdict::kRewrite) {
+    ghost.noFirstWord = true;
+    return;
+  }
+  ghost.rewritten = true;
+  ShownWords(rewrite, ghost.wordBefore, ghost.wordAfter);
+}
+
+// What a move into the ghost's new name meets there: code and existing, from looking at it.
+void CheckNewName(FileSystem& fs, PlannedGhost& ghost, ErrorCode code,
+                  const EntryStatus& existing, FirstWordRewrite* rewrite) {
+  if (code != kSuccess) {
+    ghost.refused = code;
+    return;
+  }
+  bool same = false;
+  const ErrorCode compared = HoldsTheMove(fs, ghost.from, ghost.source, ghost.to, existing,
+                                          ghost.rewritten ? rewrite : nullptr, same);
+  if (compared != kSuccess)
+    ghost.refused = compared;
+  else if (!same)
+    ghost.refused = kFileExists;
+  else
+    ghost.completes = true;
+}
+
+// Looks at a ghost and its new name before anything moves.
+void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool examine,
+            std::set<std::string>& claimed) {
+  if (const ErrorCode code = fs.Status(ghost.from, ghost.source)) {
+    ghost.refused = code;
+    return;
+  }
+  FirstWordRewrite rewrite(pass.set->tag);
+  EntryStatus existing;
+  const ErrorCode looked = fs.Status(ghost.to, existing);
+  const bool taken = !Missing(looked);
+  // The text is read to know the first word, and whenever the new name is taken, since it may
+  // hold this very conversion.
+  if (pass.grec && (examine || taken)) ExamineText(fs, ghost, rewrite);
+  if (!claimed.insert(NameKey(ghost.to)).second)
+    ghost.refused = kFileExists;
+  else if (taken)
+    CheckNewName(fs, ghost, looked, existing, &rewrite);
+}
+
+}  // namespace
+
+std::array<PassPlan, 4> PlanPasses(FileSystem& fs, const std::string& oldRoot) {
+  std::array<PassPlan, 4> passes = {{{&kRalSet, ".grec", true, {}, kSuccess},
+                                      {&kRalSet, ".boo_01", false, {}, kSuccess},
+                                      {&kSibSet, ".grec", true, {}, kSuccess},
+                                      {&kSibSet, ".boo_01", false, {}, kSuccess}}};
+  for (PassPlan& pass : passes) {
+    // Until the ghost folder is found, the pattern is the one written with its name.
+    pass.pattern = oldRoot + kSeparator + pass.set->folder + kSeparator + "*" + pass.extension;
+    try {
+      pass.pattern = GhostPattern(fs, oldRoot, *pass.set, pass.extension);
+    } catch (const std::exception& failure) {
+      pass.searchError = ExceptionCode(failure);
+    }
+  }
+  return passes;
+}
+
+void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
+               const std::vector<FoundFile>& found, bool examine) {
+  const PassPlan& passPlan = plan.passes[pass];
+  std::set<std::string> claimed;
+  for (const PlannedGhost& ghost : plan.ghosts)
+    if (ghost.Moves()) claimed.insert(NameKey(ghost.to));
+  EntryStatus destination, folder;
+  const bool across = fs.Status(plan.destination, destination) == kSuccess &&
+                      fs.Status(FolderOf(passPlan.pattern), folder) == kSuccess &&
+                      destination.volume != folder.volume;
+  const std::string tag = passPlan.set->tag;
+  for (const FoundFile& file : found) {
+    PlannedGhost ghost;
+    ghost.pass = pass;
+    ghost.grec = passPlan.grec;
+    ghost.from = file.path;
+    ghost.title = file.title;
+    ghost.newBase = passPlan.grec ? file.title + "_tv_" + tag : InsertTag(file.title, tag);
+    ghost.to = plan.destination + kSeparator + ghost.newBase + passPlan.extension;
+    try {
+      LookAt(fs, passPlan, ghost, examine, claimed);
+    } catch (const std::exception& failure) {
+      ghost.refused = ExceptionCode(failure);
+    }
+    // Only files and links are copied to another volume; a rename cannot take the rest.
+    if (ghost.Moves() && !ghost.completes && across && !ghost.rewritten &&
+        ghost.source.kind != EntryStatus::Kind::kFile &&
+        ghost.source.kind != EntryStatus::Kind::kLink)
+      ghost.refused = kCrossVolume;
+    if (ghost.Moves()) ++plan.totals[pass];
+    if (!ghost.Moves() || ghost.notEdited != kSuccess || ghost.noFirstWord) plan.errors = true;
+    plan.ghosts.push_back(std::move(ghost));
+  }
+}
+
+ConversionPlan PlanConversion(FileSystem& fs, const std::array<PassPlan, 4>& passes,
+                              const std::string& destination, bool examine) {
+  ConversionPlan plan;
+  plan.destination = destination;
+  plan.passes = passes;
+  // Every search is made before anything moves, so a ghost moved into a folder that a pass
+  // searches is never met again.
+  for (std::size_t pass = 0; pass < plan.passes.size(); ++pass) {
+    PassPlan& passPlan = plan.passes[pass];
+    std::vector<FoundFile> found;
+    try {
+      if (passPlan.searchError == kSuccess) passPlan.searchError = fs.Find(passPlan.pattern, found);
+    } catch (const std::exception& failure) {
+      passPlan.searchError = ExceptionCode(failure);
+    }
+    // A folder that cannot be read may still hold ghosts: the old folders must not be declared
+    // safe to delete.
+    if (passPlan.searchError != kSuccess) {
+      plan.errors = true;
+      continue;
+    }
+    PlanFound(fs, plan, pass, found, examine);
+  }
+  return plan;
+}
+
+}  // namespace korvane

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/GhostSets.h"
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// One of the four passes of a run, in the order a run makes them.
+struct PassPlan {
+  const GhostSet* set = nullptr;
+  const char* extension = nullptr;  // ".grec" or ".boo_01"
+  bool grec = false;                // its ghosts get their first word rewritten
+  std::string pattern;              // its search
+  ErrorCode searchError = kSuccess;  // the search failed: its ghosts, if any, stay unseen
+};
+
+// The four passes: the ghosts' .grec then .boo_01 files, of the Ral set then of the SIB set.
+std::array<PassPlan, 4> PlanPasses(FileSystem& fs, const std::string& oldRoot);
+
+// One ghost as the run will meet it.
+struct PlannedGhost {
+  std::size_t pass = 0;
+  bool grec = false;  // of a .grec pass
+  std::string from;
+  std::string title;    // its name without its extension
+  std::string newBase;  // its new name without its extension
+  std::string to;
+  EntryStatus source;   // what it is
+  // Known before anything moves:
+  ErrorCode refused = kSuccess;  // why it stays where it is: a taken name, a name too long...
+  bool completes = false;        // its new name already holds exactly its conversion
+  bool rewritten = false;        // a .grec whose first word is rewritten
+  ErrorCode notEdited = kSuccess;  // a .grec moved as it is: why its text cannot be read
+  bool noFirstWord = false;        // a .grec moved as it is: its text has no first word to tag
+  std::string wordBefore;          // the first word, before and after (shortened when long)
+  std::string wordAfter;
+
+  bool Moves() const { return refused == kSuccess; }
+};
+
+// What a run does, found without changing anything.
+struct ConversionPlan {
+  std::string destination;  // the new installation's ghost folder
+  std::array<PassPlan, 4> passes;
+  std::vector<PlannedGhost> ghosts;  // in the order the run meets them
+  std::array<std::int32_t, 4> totals{};  // ghosts each pass moves
+  bool locked = false;                   // another run holds a folder: nothing moves
+  bool errors = false;                   // the run would report errors
+};
+
+// Plans the ghosts a pass found, after the ghosts already in the plan.
+void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
+               const std::vector<FoundFile>& found, bool examine);
+
+// Plans the conversion of the old installation's ghosts (the passes, from PlanPasses) into the
+// new one's ghost folder (destination, from NewGhostFolder): the passes' searches,
+// every ghost's new name and step, and every problem known before anything moves. Two ghosts
+// that would take one name are told apart here: the first moves, the second stays. With examine,
+// each .grec's text is read to know its first word; without, the run finds it as it moves.
+ConversionPlan PlanConversion(FileSystem& fs, const std::array<PassPlan, 4>& passes,
+                              const std::string& destination, bool examine);
+
+}  // namespace korvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/Plan.h"
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// What a run did.
+struct RunResult {
+  std::array<std::int32_t, 4> moved{};  // per pass
+  bool errors = false;
+};
+
+// What a run tells as it carries out its plan, in the plan's order: the console text, a progress
+// line, JSON lines and an exit status are each made from these.
+class RunEvents {
+ public:
+  virtual ~RunEvents() = default;
+  virtual void RunStarted(const ConversionPlan& /*plan*/) {}
+  virtual void PassStarted(const PassPlan& /*pass*/) {}
+  // The pass's search failed: its ghosts stay unseen.
+  virtual void SearchFailed(const PassPlan& /*pass*/, ErrorCode /*code*/) {}
+  // Moved; how says whether its text was rewritten, kept, or could not be read.
+  virtual void GhostMoved(const PlannedGhost& /*ghost*/, const RewrittenMove& /*how*/) {}
+  // Stayed where it was, for code.
+  virtual void GhostFailed(const PlannedGhost& /*ghost*/, ErrorCode /*code*/) {}
+  virtual void PassEnded(const PassPlan& /*pass*/, std::size_t /*index*/, std::int32_t /*moved*/) {}
+  // A batch of moves is done: so many ghosts of the plan are behind.
+  virtual void BatchDone(std::size_t /*ghostsDone*/) {}
+  virtual void RunEnded(const RunResult& /*result*/) {}
+};
+
+}  // namespace korvane

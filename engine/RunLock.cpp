@@ -1,0 +1,28 @@
+#include "engine/RunLock.h"
+
+namespace korvane {
+
+ErrorCode LockRun(FileSystem& fs, const std::string& destination,
+                  const std::array<PassPlan, 4>& passes, RunLocks& locks) {
+  locks = {};
+  std::vector<std::string> folders = {destination};
+  for (const PassPlan& pass : passes) {
+    const std::string folder = pass.pattern.substr(0, pass.pattern.rfind(kSeparator));
+    if (folder != folders.back()) folders.push_back(folder);
+  }
+  for (const std::string& folder : folders) {
+    if (fs.EntryExists(folder) != kSuccess) continue;
+    std::unique_ptr<FolderLock> lock;
+    const ErrorCode code = fs.LockFolder(folder, lock);
+    if (code == kLockHeld) {
+      locks = {};
+      locks.busy = folder;
+      locks.into = folder == destination;
+      return kLockHeld;
+    }
+    if (lock) locks.held.push_back(std::move(lock));
+  }
+  return kSuccess;
+}
+
+}  // namespace korvane

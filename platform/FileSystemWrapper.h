@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// Passes every call to another file system, so that a file system that changes a few calls (a
+// test double, a fault injector) overrides only those.
+class FileSystemWrapper : public FileSystem {
+ public:
+  explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+  FileSystem& Target() const { return target_; }
+
+  ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override {
+    return target_.Find(pattern, found);
+  }
+  ErrorCode Status(const std::string& path, EntryStatus& status) override {
+    return target_.Status(path, status);
+  }
+  ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override {
+    return target_.OpenSource(path, file);
+  }
+  ErrorCode CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) override {
+    return target_.CreateCopy(target, copy);
+  }
+  ErrorCode FlushCopies(const std::vector<NewCopy*>& copies) override {
+    return target_.FlushCopies(copies);
+  }
+  ErrorCode FlushFile(const std::string& path) override { return target_.FlushFile(path); }
+  ErrorCode FlushFolder(const std::string& folder) override { return target_.FlushFolder(folder); }
+  ErrorCode Rename(const std::string& from, const std::string& to) override {
+    return target_.Rename(from, to);
+  }
+  ErrorCode CopyLink(const std::string& from, const std::string& to) override {
+    return target_.CopyLink(from, to);
+  }
+  ErrorCode LinkTarget(const std::string& path, std::string& target) override {
+    return target_.LinkTarget(path, target);
+  }
+  ErrorCode Remove(const std::string& path) override { return target_.Remove(path); }
+  ErrorCode EntryExists(const std::string& path) override { return target_.EntryExists(path); }
+  ErrorCode MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }
+  ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override {
+    return target_.LockFolder(folder, lock);
+  }
+  void RemoveTemporaries(const std::string& folder) override { target_.RemoveTemporaries(folder); }
+  ErrorCode RealPath(const std::string& path, std::string& real) override {
+    return target_.RealPath(path, real);
+  }
+  ErrorCode StateFolder(std::string& folder) override { return target_.StateFolder(folder); }
+  ErrorCode OpenAppendFile(const std::string& path, bool create,
+                           std::unique_ptr<AppendFile>& file) override {
+    return target_.OpenAppendFile(path, create, file);
+  }
+  ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override {
+    return target_.ReadSmallFile(path, bytes);
+  }
+  std::string ErrorText(ErrorCode code) override { return target_.ErrorText(code); }
+
+ private:
+  FileSystem& target_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,370 @@
+#include "platform/SafeMove.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/ContentStream.h"
+#include "platform/ExceptionCode.h"
+
+namespace korvane {
+namespace {
+
+using Step = MoveJob::Step;
+using Content = RewrittenMove::Content;
+using Kind = EntryStatus::Kind;
+
+void Fail(MoveJob& job, ErrorCode code) {
+  job.result.move = code;
+  job.step = Step::kNone;
+  job.copy.reset();
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of(kSeparator == '/' ? "/" : "\\/");
+  return separator == std::string::npos ? "." : path.substr(0, separator + 1);
+}
+
+bool Missing(ErrorCode code) { return code == kNotFound || code == kPathNotFound; }
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+
+// The rewrite the new name's content comes from: none when the file moves as it is.
+ContentRewrite* RewriteOf(const MoveJob& job) {
+  return job.facts.rewritten ? job.rewrite : nullptr;
+}
+
+// Writes the source's content, rewritten unless exact, into a new copy for the job's new name.
+ErrorCode WriteCopy(FileSystem& fs, SourceFile& source, MoveJob& job, bool exact) {
+  std::unique_ptr<NewCopy> copy;
+  if (ErrorCode code = fs.CreateCopy(job.to, copy)) return code;
+  if (ErrorCode code = Stream(source, exact ? nullptr : job.rewrite,
+                              [&copy](std::string_view bytes, bool mayBeZeros) {
+                                return copy->Write(bytes, mayBeZeros);
+                              }))
+    return code;
+  const bool readOnly = !exact && job.rewrite->LeavesReadOnly();
+  if (ErrorCode code = copy->Finish(source, exact, readOnly)) return code;
+  job.copy = std::move(copy);
+  return kSuccess;
+}
+
+// Chooses the completion of a move cut short, or refuses a taken name.
+void CompleteOrRefuse(FileSystem& fs, MoveJob& job, const EntryStatus& to) {
+  bool same = false;
+  if (ErrorCode code =
+          HoldsTheMove(fs, job.from, job.facts.source, job.to, to, RewriteOf(job), same))
+    return Fail(job, code);
+  if (!same) return Fail(job, kFileExists);
+  job.copy.reset();
+  job.step = Step::kComplete;
+}
+
+// The volumes of the batch's destination folders, each looked up once.
+class Volumes {
+ public:
+  explicit Volumes(FileSystem& fs) : fs_(fs) {}
+  // Whether `to` would be on another volume than the entry; unknown counts as the same, and the
+  // rename then says.
+  bool Another(const std::string& to, const EntryStatus& entry) {
+    const std::string folder = FolderOf(to);
+    auto found = volumes_.find(folder);
+    if (found == volumes_.end()) {
+      EntryStatus status;
+      const bool known = fs_.Status(folder, status) == kSuccess;
+      found = volumes_.emplace(folder, known ? status.volume : entry.volume).first;
+    }
+    return found->second != entry.volume;
+  }
+
+ private:
+  FileSystem& fs_;
+  std::map<std::string, std::uint64_t> volumes_;
+};
+
+// A file or link moved as it is to another volume is copied; anything else stays.
+void CopyAcross(FileSystem& fs, MoveJob& job) {
+  if (job.facts.source.kind == Kind::kLink) {
+    job.step = Step::kCopyLink;
+    return;
+  }
+  if (job.facts.source.kind != Kind::kFile) return Fail(job, kCrossVolume);
+  std::unique_ptr<SourceFile> source;
+  ErrorCode code = fs.OpenSource(job.from, source);
+  if (code == kSuccess) code = WriteCopy(fs, *source, job, true);
+  if (code != kSuccess) return Fail(job, code);
+  job.step = Step::kCopy;
+}
+
+// Looks at one move before anything changes, and writes its new copy when it needs one.
+void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
+  if (job.known)
+    job.facts.source = *job.known;
+  else if (ErrorCode code = fs.Status(job.from, job.facts.source))
+    return Fail(job, code);
+  job.facts.readOnly = job.facts.source.readOnly;
+  std::unique_ptr<SourceFile> source;
+  if (job.rewrite != nullptr) {
+    ContentRewrite::Verdict verdict = ContentRewrite::Verdict::kKeep;
+    ErrorCode code = fs.OpenSource(job.from, source);
+    if (code == kSuccess) code = Examine(*source, *job.rewrite, verdict);
+    if (code != kSuccess)
+      job.result = {kSuccess, Content::kNotRewritten, code};
+    else if (verdict != ContentRewrite::Verdict::kRewrite)
+      job.result = {kSuccess, Content::kKept, kSuccess};
+    job.facts.rewritten = code == kSuccess && verdict == ContentRewrite::Verdict::kRewrite;
+  }
+
+  if (!job.known) {
+    EntryStatus to;
+    const ErrorCode taken = fs.Status(job.to, to);
+    if (taken == kSuccess) return CompleteOrRefuse(fs, job, to);
+    // A name too long, a folder that cannot be read: the move would fail the same way.
+    if (!Missing(taken)) return Fail(job, taken);
+  }
+
+  if (job.facts.rewritten) {
+    const ErrorCode code = WriteCopy(fs, *source, job, false);
+    if (code == kSuccess) {
+      job.step = Step::kCopy;
+      return;
+    }
+    // A copy that cannot be written (a full disk) leaves the text as it is, not the ghost behind.
+    job.copy.reset();
+    job.facts.rewritten = false;
+    job.result = {kSuccess, Content::kNotRewritten, code};
+  }
+  source.reset();
+  if (volumes.Another(job.to, job.facts.source)) return CopyAcross(fs, job);
+  job.step = Step::kRename;
+}
+
+// Gives one move its new name; a name taken meanwhile may hold this very move.
+void Publish(FileSystem& fs, MoveJob& job) {
+  ErrorCode code = kSuccess;
+  switch (job.step) {
+    case Step::kCopy:
+      code = job.copy->Publish();
+      break;
+    case Step::kCopyLink:
+      code = fs.CopyLink(job.from, job.to);
+      break;
+    case Step::kRename:
+      code = fs.Rename(job.from, job.to);
+      // Some folders on one volume are still apart (bind mounts): the file is copied instead,
+      // as a batch of its own.
+      if (code == kCrossVolume) {
+        CopyAcross(fs, job);
+        if (job.step == Step::kNone) return;
+        if (job.step == Step::kCopyLink) {
+          code = fs.CopyLink(job.from, job.to);
+          break;
+        }
+        code = job.copy->Flush();
+        if (code == kSuccess) code = job.copy->Publish();
+      }
+      break;
+    case Step::kNone:
+    case Step::kComplete:
+      return;
+  }
+  if (code == kSuccess) return;
+  EntryStatus to;
+  if (code != kFileExists || fs.Status(job.to, to) != kSuccess) return Fail(job, code);
+  CompleteOrRefuse(fs, job, to);
+  if (job.step != Step::kComplete) return;
+  if (job.facts.source.kind != Kind::kLink) code = fs.FlushFile(job.to);
+  if (code == kSuccess) code = fs.FlushFolder(FolderOf(job.to));
+  if (code != kSuccess) Fail(job, code);
+}
+
+void Withdraw(FileSystem& fs, MoveJob& job) {
+  if (job.step == Step::kCopy && job.copy)
+    job.copy->Unpublish();
+  else if (job.step == Step::kCopyLink)
+    fs.Remove(job.to);
+}
+
+// Runs one step of one move; an exception fails that move alone, which then stays (or is put
+// back) where it was.
+template <typename Step>
+void Guarded(FileSystem& fs, MoveJob& job, Step step) {
+  try {
+    step();
+  } catch (const std::exception& failure) {
+    try {
+      Withdraw(fs, job);
+    } catch (const std::exception&) {
+    }
+    Fail(job, ExceptionCode(failure));
+  }
+}
+
+// A call for the whole batch; an exception is its failure.
+template <typename Call>
+ErrorCode GuardedCall(Call call) {
+  try {
+    return call();
+  } catch (const std::exception& failure) {
+    return ExceptionCode(failure);
+  }
+}
+
+}  // namespace
+
+ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatus& fromStatus,
+                       const std::string& to, const EntryStatus& toStatus,
+                       ContentRewrite* rewrite, bool& same) {
+  same = false;
+  // Where names that differ in case are one name, the new name may be the old one itself: a
+  // completion would remove the only copy.
+  if (kNamesIgnoreCase && SameIgnoringCase(from, to)) return kSuccess;
+  if (fromStatus.kind == Kind::kLink && toStatus.kind == Kind::kLink) {
+    // A link whose target cannot be read (or compared, as on Windows) is not this move's.
+    std::string fromTarget, toTarget;
+    same = fs.LinkTarget(from, fromTarget) == kSuccess &&
+           fs.LinkTarget(to, toTarget) == kSuccess && fromTarget == toTarget;
+    return kSuccess;
+  }
+  if (fromStatus.kind != Kind::kFile || toStatus.kind != Kind::kFile) return kSuccess;
+  // Two names of one file: a move by link and unlink that was cut short.
+  if (rewrite == nullptr && fromStatus.volume == toStatus.volume && fromStatus.id == toStatus.id) {
+    same = true;
+    return kSuccess;
+  }
+  if (rewrite == nullptr && fromStatus.size != toStatus.size) return kSuccess;
+  std::unique_ptr<SourceFile> source, existing;
+  if (ErrorCode code = fs.OpenSource(from, source)) return code;
+  // A new name that cannot be read is not this move's.
+  if (fs.OpenSource(to, existing) != kSuccess) return kSuccess;
+  return SameContent(*source, rewrite, *existing, same);
+}
+
+void MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook) {
+  Volumes volumes(fs);
+  for (MoveJob& job : jobs) Guarded(fs, job, [&] { Prepare(fs, job, volumes); });
+
+  // Every new copy on the disk, and every completed one, before any name changes.
+  std::vector<NewCopy*> copies;
+  for (MoveJob& job : jobs)
+    if (job.step == Step::kCopy) copies.push_back(job.copy.get());
+  if (!copies.empty())
+    if (const ErrorCode code = GuardedCall([&] { return fs.FlushCopies(copies); }))
+      for (MoveJob& job : jobs)
+        if (job.step == Step::kCopy) Fail(job, code);
+  std::set<std::string> flushed;
+  for (MoveJob& job : jobs) {
+    if (job.step != Step::kComplete) continue;
+    const std::string folder = FolderOf(job.to);
+    const ErrorCode code = GuardedCall([&] {
+      // A link's whole content is its entry: the folder's flush takes it.
+      ErrorCode failed = job.facts.source.kind == Kind::kLink ? kSuccess : fs.FlushFile(job.to);
+      if (failed == kSuccess && !flushed.contains(folder)) failed = fs.FlushFolder(folder);
+      return failed;
+    });
+    if (code == kSuccess)
+      flushed.insert(folder);
+    else
+      Fail(job, code);
+  }
+
+  std::vector<MoveJob*> going;
+  for (MoveJob& job : jobs)
+    if (job.step != Step::kNone) going.push_back(&job);
+  if (going.empty()) return;
+  if (hook != nullptr)
+    if (const ErrorCode code = GuardedCall([&] { return hook->BeforeNewNames(going); })) {
+      for (MoveJob* job : going) Fail(*job, code);
+      return;
+    }
+
+  std::set<std::string> folders;
+  for (MoveJob* job : going) {
+    Guarded(fs, *job, [&] { Publish(fs, *job); });
+    if (job->step != Step::kNone && job->step != Step::kComplete)
+      folders.insert(FolderOf(job->to));
+  }
+  // Each new name on the disk before an old name goes; one whose folder cannot be flushed is
+  // taken away again, and its file stays where it was.
+  for (const std::string& folder : folders) {
+    if (flushed.contains(folder)) continue;
+    const ErrorCode code = GuardedCall([&] { return fs.FlushFolder(folder); });
+    if (code == kSuccess) continue;
+    for (MoveJob* job : going)
+      if ((job->step == Step::kCopy || job->step == Step::kCopyLink) &&
+          FolderOf(job->to) == folder) {
+        Guarded(fs, *job, [&] { Withdraw(fs, *job); });
+        Fail(*job, code);
+      }
+  }
+
+  for (MoveJob* job : going) {
+    if (job->step != Step::kCopy && job->step != Step::kCopyLink && job->step != Step::kComplete)
+      continue;
+    Guarded(fs, *job, [&] {
+      const ErrorCode code = fs.Remove(job->from);
+      // One that someone else removed meanwhile leaves the new copy as the only one.
+      if (code == kSuccess || Missing(code)) return;
+      Withdraw(fs, *job);
+      Fail(*job, code);
+    });
+  }
+  for (MoveJob* job : going) job->copy.reset();
+}
+
+// The move of one file is a batch of its own.
+namespace {
+class OneHook : public BatchHook {
+ public:
+  explicit OneHook(MoveHook& hook) : hook_(hook) {}
+  ErrorCode BeforeNewNames(const std::vector<MoveJob*>& moves) override {
+    return hook_.BeforeOldNameGoes(moves.front()->facts);
+  }
+
+ private:
+  MoveHook& hook_;
+};
+
+RewrittenMove MoveOne(FileSystem& fs, const std::string& from, const std::string& to,
+                      ContentRewrite* rewrite, MoveHook* hook) {
+  MoveJob job;
+  job.from = from;
+  job.to = to;
+  job.rewrite = rewrite;
+  std::optional<OneHook> told;
+  if (hook != nullptr) told.emplace(*hook);
+  MoveBatch(fs, std::span<MoveJob>(&job, 1), told ? &*told : nullptr);
+  return job.result;
+}
+}  // namespace
+
+ErrorCode FileSystem::Move(const std::string& from, const std::string& to, MoveHook* hook) {
+  return MoveOne(*this, from, to, nullptr, hook).move;
+}
+
+RewrittenMove FileSystem::MoveRewritten(const std::string& from, const std::string& to,
+                                        ContentRewrite& rewrite, MoveHook* hook) {
+  return MoveOne(*this, from, to, &rewrite, hook);
+}
+
+ErrorCode FileSystem::Inspect(const std::string& path, ContentRewrite& rewrite,
+                              ContentRewrite::Verdict& verdict) {
+  std::unique_ptr<SourceFile> source;
+  if (ErrorCode code = OpenSource(path, source)) return code;
+  return Examine(*source, rewrite, verdict);
+}
+
+ErrorCode FileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
+  for (NewCopy* copy : copies)
+    if (ErrorCode code = copy->Flush()) return code;
+  return kSuccess;
+}
+
+}  // namespace korvane

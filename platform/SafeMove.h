@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// One file's move in a batch of moves.
+struct MoveJob {
+  std::string from;
+  std::string to;
+  ContentRewrite* rewrite = nullptr;  // the content's rewrite; none: moved as it is
+  // What the file is and that its new name is free, when the caller just looked; the move looks
+  // otherwise. A name taken since is still never replaced.
+  std::optional<EntryStatus> known;
+
+  // How it ended, once the batch is carried out, and what the hook was told of it.
+  RewrittenMove result;
+  MoveFacts facts;
+
+  // The step it takes, chosen before anything changes.
+  enum class Step {
+    kNone,      // refused or failed: nothing changes
+    kRename,    // renamed on its volume
+    kCopy,      // written to a new copy (rewritten, or as it is to another volume)
+    kCopyLink,  // a link made again on another volume
+    kComplete   // the new name already holds exactly what the move gives: the old name goes
+  };
+  Step step = Step::kNone;
+  std::unique_ptr<NewCopy> copy;
+};
+
+// Told once per batch, before any new name of the batch appears, of every move about to go ahead,
+// in batch order. A failure it returns cancels them all.
+class BatchHook {
+ public:
+  virtual ~BatchHook() = default;
+  virtual ErrorCode BeforeNewNames(const std::vector<MoveJob*>& moves) = 0;
+};
+
+// Whether `to` already holds exactly what moving `from` gives (a move cut short): its content
+// through the rewrite, already examined, or as it is when there is none; a link with the same
+// target; one file under both names.
+ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatus& fromStatus,
+                       const std::string& to, const EntryStatus& toStatus,
+                       ContentRewrite* rewrite, bool& same);
+
+// Carries out a batch of moves, each one all-or-nothing, with the flushes of the whole batch
+// grouped: every new copy is written with no name, the copies are flushed together, the hook is
+// told, the copies get their names and the renames are made, each destination folder is flushed
+// once, and only then do the old names of the copies go. So, for every file: its new copy is on
+// the disk before its old name goes; the hook is told before its new name appears; nothing is
+// ever replaced. File handles, not contents, are held for the batch.
+void MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook);
+
+}  // namespace korvane

@@ -1,0 +1,92 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixNewCopy.h"
+#include "platform/posix/PosixSource.h"
+#include "platform/posix/RenameNoReplace.h"
+
+namespace korvane {
+
+ErrorCode PosixFileSystem::Status(const std::string& path, EntryStatus& status) {
+  struct stat entry;
+  if (lstat(path.c_str(), &entry) != 0) return errno;
+  status = StatusOf(entry);
+  return kSuccess;
+}
+
+ErrorCode PosixFileSystem::OpenSource(const std::string& path,
+                                      std::unique_ptr<SourceFile>& file) {
+  std::unique_ptr<PosixSource> source;
+  if (ErrorCode code = PosixSource::Open(path, source)) return code;
+  file = std::move(source);
+  return kSuccess;
+}
+
+ErrorCode PosixFileSystem::CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) {
+  auto created = std::make_unique<PosixNewCopy>();
+  if (ErrorCode code = created->CreateFor(target)) return code;
+  copy = std::move(created);
+  return kSuccess;
+}
+
+ErrorCode PosixFileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
+  // One flush of each volume the copies are on writes them all at once, far faster than one
+  // flush per file.
+  std::set<dev_t> volumes;
+  for (NewCopy* copy : copies) {
+    const auto* posix = dynamic_cast<const PosixNewCopy*>(copy);
+    struct stat status;
+    if (posix == nullptr || fstat(posix->Fd(), &status) != 0) return FileSystem::FlushCopies(copies);
+    if (!volumes.insert(status.st_dev).second) continue;
+    if (syncfs(posix->Fd()) != 0) return errno;
+  }
+  return kSuccess;
+}
+
+ErrorCode PosixFileSystem::FlushFile(const std::string& path) {
+  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.IsOpen()) return errno;
+  return Flush(fd.Get());
+}
+
+ErrorCode PosixFileSystem::FlushFolder(const std::string& folder) {
+  FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.IsOpen()) return errno;
+  return korvane::FlushFolder(fd.Get());
+}
+
+ErrorCode PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  return RenameNoReplace(from, to);
+}
+
+ErrorCode PosixFileSystem::CopyLink(const std::string& from, const std::string& to) {
+  std::string target;
+  if (ErrorCode code = LinkTarget(from, target)) return code;
+  // symlink refuses an existing name by itself.
+  return symlink(target.c_str(), to.c_str()) == 0 ? kSuccess : errno;
+}
+
+ErrorCode PosixFileSystem::LinkTarget(const std::string& path, std::string& target) {
+  target.assign(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) < target.size()) {
+      target.resize(static_cast<std::size_t>(length));
+      return kSuccess;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+ErrorCode PosixFileSystem::Remove(const std::string& path) {
+  return unlink(path.c_str()) == 0 ? kSuccess : errno;
+}
+
+}  // namespace korvane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/posix/FileContent.h"
+#include "platform/posix/FileDescriptor.h"
+
+namespace korvane {
+
+// A file being written for a target name. Until published it has no name (O_TMPFILE) or, on file
+// systems without anonymous files, a temporary name that only this program makes; either way it
+// is gone at the end of the object's life unless it was published.
+class PosixNewCopy : public NewCopy {
+ public:
+  PosixNewCopy() = default;
+  ~PosixNewCopy() override;
+  PosixNewCopy(const PosixNewCopy&) = delete;
+  PosixNewCopy& operator=(const PosixNewCopy&) = delete;
+
+  // Creates the file, empty, in the target's folder.
+  ErrorCode CreateFor(const std::string& target);
+  int Fd() const { return file_.Get(); }
+
+  ErrorCode Write(std::string_view bytes, bool mayBeZeros) override;
+  ErrorCode Finish(const SourceFile& source, bool exact, bool readOnly) override;
+  ErrorCode Flush() override;
+  ErrorCode Publish() override;
+  void Unpublish() override;
+
+ private:
+  ErrorCode CreateNamed();
+  ErrorCode LinkAnonymous();
+  // Gives the file an owner and exactly these permission bits; an owner the program may not give
+  // is no failure. Called once the content is written, since a write can clear the set-user-ID
+  // and set-group-ID bits.
+  ErrorCode SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t permissions);
+
+  FileDescriptor folder_;
+  FileDescriptor file_;
+  std::optional<SparseWriter> writer_;
+  std::string folderPath_;
+  std::string target_;
+  std::string temporary_;  // empty while the file has no name
+  bool published_ = false;
+};
+
+}  // namespace korvane
