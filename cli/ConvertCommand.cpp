@@ -26,11 +26,11 @@ namespace korvane::cli {
 namespace {
 void PrintJsonEnd(const RunFollower& follower, bool errors, const std::string& summary) {
   const auto& moved = follower.Moved();
-  const std::string totals =
-      "{\"type\":\"totals\",\"ral_grec\":" + std::to_string(moved[0]) +
-      ",\"ral_boo\":" + std::to_string(moved[1]) + ",\"sib_grec\":" + std::to_string(moved[2]) +
-      ",\"sib_boo\":" + std::to_string(moved[3]) +
-      ",\"errors\":" + (errors ? "true" : "false") + "}\n";
+  const std::string totals = "{\"type\":\"totals\",\"ral_grec\":" + std::to_string(moved[0]) +
+                             ",\"ral_boo\":" + std::to_string(moved[1]) +
+                             ",\"sib_grec\":" + std::to_string(moved[2]) +
+                             ",\"sib_boo\":" + std::to_string(moved[3]) +
+                             ",\"errors\":" + (errors ? "true" : "false") + "}\n";
   std::fputs(totals.c_str(), stdout);
   std::fputs(("{\"type\":\"summary\",\"text\":" + JsonString(summary) + "}\n").c_str(), stdout);
 }

@@ -69,11 +69,12 @@ void PrintText(FileSystem& fs, const ConversionPlan& plan, const std::string& bu
     if (const std::string problem = ProblemOf(fs, ghost); !problem.empty())
       Print("  problem: " + problem + "\n");
   }
-  for (const std::string& problem : RunProblems(fs, plan, busy)) Print("problem: " + problem + "\n");
+  for (const std::string& problem : RunProblems(fs, plan, busy))
+    Print("problem: " + problem + "\n");
   const Outline outline = OutlineOf(plan, busy);
-  Print(SystemLineEnds(
-      GrecTotal(kRalSet, outline.totals[0]) + BooTotal(kRalSet, outline.totals[1]) +
-      GrecTotal(kSibSet, outline.totals[2]) + BooTotal(kSibSet, outline.totals[3])));
+  Print(
+      SystemLineEnds(GrecTotal(kRalSet, outline.totals[0]) + BooTotal(kRalSet, outline.totals[1]) +
+                     GrecTotal(kSibSet, outline.totals[2]) + BooTotal(kSibSet, outline.totals[3])));
   Print(SystemLineEnds(outline.summary) + "\n");
 }
 
@@ -94,9 +95,8 @@ void PrintJson(FileSystem& fs, const ConversionPlan& plan, const std::string& bu
   for (const std::string& problem : RunProblems(fs, plan, busy))
     Print("{\"type\":\"problem\",\"text\":" + JsonString(problem) + "}\n");
   const Outline outline = OutlineOf(plan, busy);
-  Print("{\"type\":\"totals\",\"ral_grec\":" + std::to_string(outline.totals[0]) +
-        ",\"ral_boo\":" + std::to_string(outline.totals[1]) +
-        ",\"sib_grec\":" + std::to_string(outline.totals[2]) +
+  Print("{\"type\":\"totals\",\"ral_grec\":" + std::to_string(outline.totals[0]) + ",\"ral_boo\":" +
+        std::to_string(outline.totals[1]) + ",\"sib_grec\":" + std::to_string(outline.totals[2]) +
         ",\"sib_boo\":" + std::to_string(outline.totals[3]) +
         ",\"errors\":" + (outline.errors ? "true" : "false") + "}\n");
   Print("{\"type\":\"summary\",\"text\":" + JsonString(outline.summary) + "}\n");

@@ -34,7 +34,8 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
   };
   const auto endPassesBefore = [&](std::size_t next) {
     for (; pass < next; ++pass) {
-      Tell(listeners, [&](RunEvents& l) { l.PassEnded(plan.passes[pass], pass, result.moved[pass]); });
+      Tell(listeners,
+           [&](RunEvents& l) { l.PassEnded(plan.passes[pass], pass, result.moved[pass]); });
       if (pass + 1 < plan.passes.size()) startPass(pass + 1);
     }
   };
@@ -73,7 +74,8 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
       const PlannedGhost& ghost = ghosts[at];
       endPassesBefore(ghost.pass);
       const std::ptrdiff_t index = job[at - first];
-      const ErrorCode code = index < 0 ? ghost.refused : jobs[static_cast<std::size_t>(index)].result.move;
+      const ErrorCode code =
+          index < 0 ? ghost.refused : jobs[static_cast<std::size_t>(index)].result.move;
       if (code != kSuccess) {
         result.errors = true;
         Tell(listeners, [&](RunEvents& l) { l.GhostFailed(ghost, code); });

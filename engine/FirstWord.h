@@ -26,7 +26,8 @@ class FirstWordRewrite : public ContentRewrite {
   Verdict Examine(std::string_view chunk, bool atEnd) override;
   void Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) override;
 
-  // Once examined: where the tag goes, in the file's bytes. What goes into the word: "tv_" + tag + "_".
+  // Once examined: where the tag goes, in the file's bytes. What goes into the word: "tv_" + tag +
+  // "_".
   const std::string& Insertion() const { return insertion_; }
   std::uint64_t InsertAt() const { return insertAt_; }
   // Once rewritten: what undoing the rewrite needs and what tells the rewritten file unchanged.

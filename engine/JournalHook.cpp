@@ -17,9 +17,8 @@ ErrorCode JournalHook::BeforeNewNames(const std::vector<MoveJob*>& moves) {
     const auto* rewrite = dynamic_cast<const FirstWordRewrite*>(move->rewrite);
     if (!move->facts.rewritten || rewrite == nullptr) continue;
     entry.kind = JournalEntry::Kind::kRewritten;
-    entry.rewrite = {rewrite->Insertion(),        rewrite->InsertAt(),
-                     rewrite->OriginalLineEnds(), move->facts.readOnly,
-                     rewrite->RewrittenSize(),    rewrite->RewrittenHash()};
+    entry.rewrite = {rewrite->Insertion(), rewrite->InsertAt(),      rewrite->OriginalLineEnds(),
+                     move->facts.readOnly, rewrite->RewrittenSize(), rewrite->RewrittenHash()};
   }
   if (ErrorCode code = journal_.Add(entries)) return code;
   return journal_.Flush();

@@ -45,8 +45,8 @@ void ExamineText(FileSystem& fs, PlannedGhost& ghost, FirstWordRewrite& rewrite)
 }
 
 // What a move into the ghost's new name meets there: code and existing, from looking at it.
-void CheckNewName(FileSystem& fs, PlannedGhost& ghost, ErrorCode code,
-                  const EntryStatus& existing, FirstWordRewrite* rewrite) {
+void CheckNewName(FileSystem& fs, PlannedGhost& ghost, ErrorCode code, const EntryStatus& existing,
+                  FirstWordRewrite* rewrite) {
   if (code != kSuccess) {
     ghost.refused = code;
     return;
@@ -62,33 +62,43 @@ void CheckNewName(FileSystem& fs, PlannedGhost& ghost, ErrorCode code,
     ghost.completes = true;
 }
 
+// Longer names are refused by some systems whatever the folder holds: the system is asked.
+constexpr std::size_t kLongestPlainName = 255;
+
 // Looks at a ghost and its new name before anything moves.
 void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool examine,
-            std::set<std::string>& claimed) {
+            ConversionPlan& plan) {
   if (const ErrorCode code = fs.Status(ghost.from, ghost.source)) {
     ghost.refused = code;
     return;
   }
-  FirstWordRewrite rewrite(pass.set->tag);
+  const std::string key = NameKey(ghost.to.substr(ghost.to.rfind(kSeparator) + 1));
+  // Taken by a ghost planned before this one: the first moves, the others stay.
+  if (plan.claimed.contains(key)) {
+    ghost.refused = kFileExists;
+    return;
+  }
   EntryStatus existing;
-  const ErrorCode looked = fs.Status(ghost.to, existing);
-  const bool taken = !Missing(looked);
+  ErrorCode looked = kNotFound;
+  if (!plan.listed || plan.taken.contains(key) ||
+      ghost.to.size() - ghost.to.rfind(kSeparator) > kLongestPlainName)
+    looked = fs.Status(ghost.to, existing);
+  const bool there = !Missing(looked);
+  FirstWordRewrite rewrite(pass.set->tag);
   // The text is read to know the first word, and whenever the new name is taken, since it may
   // hold this very conversion.
-  if (pass.grec && (examine || taken)) ExamineText(fs, ghost, rewrite);
-  if (!claimed.insert(NameKey(ghost.to)).second)
-    ghost.refused = kFileExists;
-  else if (taken)
-    CheckNewName(fs, ghost, looked, existing, &rewrite);
+  if (pass.grec && (examine || there)) ExamineText(fs, ghost, rewrite);
+  if (there) CheckNewName(fs, ghost, looked, existing, &rewrite);
+  if (ghost.Moves()) plan.claimed.insert(key);
 }
 
 }  // namespace
 
 std::array<PassPlan, 4> PlanPasses(FileSystem& fs, const std::string& oldRoot) {
   std::array<PassPlan, 4> passes = {{{&kRalSet, ".grec", true, {}, kSuccess},
-                                      {&kRalSet, ".boo_01", false, {}, kSuccess},
-                                      {&kSibSet, ".grec", true, {}, kSuccess},
-                                      {&kSibSet, ".boo_01", false, {}, kSuccess}}};
+                                     {&kRalSet, ".boo_01", false, {}, kSuccess},
+                                     {&kSibSet, ".grec", true, {}, kSuccess},
+                                     {&kSibSet, ".boo_01", false, {}, kSuccess}}};
   for (PassPlan& pass : passes) {
     // Until the ghost folder is found, the pattern is the one written with its name.
     pass.pattern = oldRoot + kSeparator + pass.set->folder + kSeparator + "*" + pass.extension;
@@ -104,9 +114,18 @@ std::array<PassPlan, 4> PlanPasses(FileSystem& fs, const std::string& oldRoot) {
 void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
                const std::vector<FoundFile>& found, bool examine) {
   const PassPlan& passPlan = plan.passes[pass];
-  std::set<std::string> claimed;
-  for (const PlannedGhost& ghost : plan.ghosts)
-    if (ghost.Moves()) claimed.insert(NameKey(ghost.to));
+  if (!plan.listed) {
+    // One listing instead of a look at each new name; without it, each name is looked at.
+    plan.listed = true;
+    try {
+      std::vector<FoundFile> entries;
+      if (fs.Find(plan.destination + kSeparator + "*", entries) != kSuccess) plan.listed = false;
+      for (const FoundFile& entry : entries)
+        plan.taken.insert(NameKey(entry.path.substr(entry.path.rfind(kSeparator) + 1)));
+    } catch (const std::exception&) {
+      plan.listed = false;
+    }
+  }
   EntryStatus destination, folder;
   const bool across = fs.Status(plan.destination, destination) == kSuccess &&
                       fs.Status(FolderOf(passPlan.pattern), folder) == kSuccess &&
@@ -121,7 +140,7 @@ void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
     ghost.newBase = passPlan.grec ? file.title + "_tv_" + tag : InsertTag(file.title, tag);
     ghost.to = plan.destination + kSeparator + ghost.newBase + passPlan.extension;
     try {
-      LookAt(fs, passPlan, ghost, examine, claimed);
+      LookAt(fs, passPlan, ghost, examine, plan);
     } catch (const std::exception& failure) {
       ghost.refused = ExceptionCode(failure);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@ namespace korvane {
 // One of the four passes of a run, in the order a run makes them.
 struct PassPlan {
   const GhostSet* set = nullptr;
-  const char* extension = nullptr;  // ".grec" or ".boo_01"
-  bool grec = false;                // its ghosts get their first word rewritten
-  std::string pattern;              // its search
+  const char* extension = nullptr;   // ".grec" or ".boo_01"
+  bool grec = false;                 // its ghosts get their first word rewritten
+  std::string pattern;               // its search
   ErrorCode searchError = kSuccess;  // the search failed: its ghosts, if any, stay unseen
 };
 
@@ -30,11 +31,11 @@ struct PlannedGhost {
   std::string title;    // its name without its extension
   std::string newBase;  // its new name without its extension
   std::string to;
-  EntryStatus source;   // what it is
+  EntryStatus source;  // what it is
   // Known before anything moves:
-  ErrorCode refused = kSuccess;  // why it stays where it is: a taken name, a name too long...
-  bool completes = false;        // its new name already holds exactly its conversion
-  bool rewritten = false;        // a .grec whose first word is rewritten
+  ErrorCode refused = kSuccess;    // why it stays where it is: a taken name, a name too long...
+  bool completes = false;          // its new name already holds exactly its conversion
+  bool rewritten = false;          // a .grec whose first word is rewritten
   ErrorCode notEdited = kSuccess;  // a .grec moved as it is: why its text cannot be read
   bool noFirstWord = false;        // a .grec moved as it is: its text has no first word to tag
   std::string wordBefore;          // the first word, before and after (shortened when long)
@@ -47,10 +48,15 @@ struct PlannedGhost {
 struct ConversionPlan {
   std::string destination;  // the new installation's ghost folder
   std::array<PassPlan, 4> passes;
-  std::vector<PlannedGhost> ghosts;  // in the order the run meets them
+  std::vector<PlannedGhost> ghosts;      // in the order the run meets them
   std::array<std::int32_t, 4> totals{};  // ghosts each pass moves
-  bool locked = false;                   // another run holds a folder: nothing moves
   bool errors = false;                   // the run would report errors
+
+  // The names of the ghost folder, each as the system tells names apart, listed once when the
+  // first ghost is planned (listed); and the new names of the ghosts planned to move.
+  std::set<std::string> taken;
+  bool listed = false;
+  std::set<std::string> claimed;
 };
 
 // Plans the ghosts a pass found, after the ghosts already in the plan.

@@ -13,8 +13,8 @@ namespace korvane {
 // two runs convert into one folder, nor out of one.
 struct RunLocks {
   std::vector<std::unique_ptr<FolderLock>> held;
-  std::string busy;    // the folder another run holds
-  bool into = false;   // and whether the run converts into it
+  std::string busy;   // the folder another run holds
+  bool into = false;  // and whether the run converts into it
 };
 
 // kSuccess with every folder that exists locked (one that cannot be locked at all, as on some

@@ -80,8 +80,8 @@ void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
       UndoneGhost& ghost = ghosts[going[at]];
       ghost.error = jobs[at - first].result.move;
       if (ghost.error == kSuccess) continue;
-      ghost.outcome = fs.EntryExists(ghost.to) == kSuccess ? Outcome::kOldNameTaken
-                                                           : Outcome::kFailed;
+      ghost.outcome =
+          fs.EntryExists(ghost.to) == kSuccess ? Outcome::kOldNameTaken : Outcome::kFailed;
       if (ghost.outcome == Outcome::kOldNameTaken) ghost.error = kSuccess;
     }
   }

@@ -46,23 +46,22 @@ ErrorCode SameContent(SourceFile& source, ContentRewrite* rewrite, SourceFile& e
   std::uint64_t position = 0;
   // The existing file's chunks need not line up with the stream's: each piece of the stream is
   // compared with as many of them as it spans.
-  const ErrorCode code =
-      Stream(source, rewrite, [&](std::string_view bytes, bool) -> ErrorCode {
-        while (same && !bytes.empty()) {
-          std::string_view chunk;
-          bool fromHole;
-          if (ErrorCode failed = existing.ChunkAt(position, chunk, fromHole)) return failed;
-          if (chunk.empty()) {
-            same = false;
-            break;
-          }
-          const std::size_t length = std::min(chunk.size(), bytes.size());
-          same = chunk.substr(0, length) == bytes.substr(0, length);
-          bytes.remove_prefix(length);
-          position += length;
-        }
-        return kSuccess;
-      });
+  const ErrorCode code = Stream(source, rewrite, [&](std::string_view bytes, bool) -> ErrorCode {
+    while (same && !bytes.empty()) {
+      std::string_view chunk;
+      bool fromHole;
+      if (ErrorCode failed = existing.ChunkAt(position, chunk, fromHole)) return failed;
+      if (chunk.empty()) {
+        same = false;
+        break;
+      }
+      const std::size_t length = std::min(chunk.size(), bytes.size());
+      same = chunk.substr(0, length) == bytes.substr(0, length);
+      bytes.remove_prefix(length);
+      position += length;
+    }
+    return kSuccess;
+  });
   if (code != kSuccess) return code;
   if (!same) return kSuccess;
   std::string_view rest;

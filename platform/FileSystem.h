@@ -185,8 +185,9 @@ class FileSystem {
   // Opens a regular file to read it: kIsLink for a link, kIsFolder for a folder, kNotRegular for
   // anything else.
   virtual ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) = 0;
-  // Creates an empty new file for the target name, in the target's folder.
-  virtual ErrorCode CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) = 0;
+  // Creates an empty new file for the target name, in the target's folder, for a copy of source.
+  virtual ErrorCode CreateCopy(const std::string& target, const SourceFile& source,
+                               std::unique_ptr<NewCopy>& copy) = 0;
   // Puts the content of every copy on the disk, at once where the system can.
   virtual ErrorCode FlushCopies(const std::vector<NewCopy*>& copies);
   // Flushes an existing file's content to the disk.

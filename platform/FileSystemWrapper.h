@@ -24,8 +24,9 @@ class FileSystemWrapper : public FileSystem {
   ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override {
     return target_.OpenSource(path, file);
   }
-  ErrorCode CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) override {
-    return target_.CreateCopy(target, copy);
+  ErrorCode CreateCopy(const std::string& target, const SourceFile& source,
+                       std::unique_ptr<NewCopy>& copy) override {
+    return target_.CreateCopy(target, source, copy);
   }
   ErrorCode FlushCopies(const std::vector<NewCopy*>& copies) override {
     return target_.FlushCopies(copies);

@@ -28,13 +28,14 @@ std::string FolderOf(const std::string& path) {
 bool Missing(ErrorCode code) { return code == kNotFound || code == kPathNotFound; }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (lower(a[i]) != lower(b[i])) return false;
   return true;
 }
-
 
 // The rewrite the new name's content comes from: none when the file moves as it is.
 ContentRewrite* RewriteOf(const MoveJob& job) {
@@ -44,7 +45,7 @@ ContentRewrite* RewriteOf(const MoveJob& job) {
 // Writes the source's content, rewritten unless exact, into a new copy for the job's new name.
 ErrorCode WriteCopy(FileSystem& fs, SourceFile& source, MoveJob& job, bool exact) {
   std::unique_ptr<NewCopy> copy;
-  if (ErrorCode code = fs.CreateCopy(job.to, copy)) return code;
+  if (ErrorCode code = fs.CreateCopy(job.to, source, copy)) return code;
   if (ErrorCode code = Stream(source, exact ? nullptr : job.rewrite,
                               [&copy](std::string_view bytes, bool mayBeZeros) {
                                 return copy->Write(bytes, mayBeZeros);
@@ -220,8 +221,8 @@ ErrorCode GuardedCall(Call call) {
 }  // namespace
 
 ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatus& fromStatus,
-                       const std::string& to, const EntryStatus& toStatus,
-                       ContentRewrite* rewrite, bool& same) {
+                       const std::string& to, const EntryStatus& toStatus, ContentRewrite* rewrite,
+                       bool& same) {
   same = false;
   // Where names that differ in case are one name, the new name may be the old one itself: a
   // completion would remove the only copy.
@@ -229,8 +230,8 @@ ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatu
   if (fromStatus.kind == Kind::kLink && toStatus.kind == Kind::kLink) {
     // A link whose target cannot be read (or compared, as on Windows) is not this move's.
     std::string fromTarget, toTarget;
-    same = fs.LinkTarget(from, fromTarget) == kSuccess &&
-           fs.LinkTarget(to, toTarget) == kSuccess && fromTarget == toTarget;
+    same = fs.LinkTarget(from, fromTarget) == kSuccess && fs.LinkTarget(to, toTarget) == kSuccess &&
+           fromTarget == toTarget;
     return kSuccess;
   }
   if (fromStatus.kind != Kind::kFile || toStatus.kind != Kind::kFile) return kSuccess;
@@ -288,8 +289,7 @@ void MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook) {
   std::set<std::string> folders;
   for (MoveJob* job : going) {
     Guarded(fs, *job, [&] { Publish(fs, *job); });
-    if (job->step != Step::kNone && job->step != Step::kComplete)
-      folders.insert(FolderOf(job->to));
+    if (job->step != Step::kNone && job->step != Step::kComplete) folders.insert(FolderOf(job->to));
   }
   // Each new name on the disk before an old name goes; one whose folder cannot be flushed is
   // taken away again, and its file stays where it was.

@@ -47,8 +47,8 @@ class BatchHook {
 // through the rewrite, already examined, or as it is when there is none; a link with the same
 // target; one file under both names.
 ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatus& fromStatus,
-                       const std::string& to, const EntryStatus& toStatus,
-                       ContentRewrite* rewrite, bool& same);
+                       const std::string& to, const EntryStatus& toStatus, ContentRewrite* rewrite,
+                       bool& same);
 
 // Carries out a batch of moves, each one all-or-nothing, with the flushes of the whole batch
 // grouped: every new copy is written with no name, the copies are flushed together, the hook is

@@ -14,7 +14,8 @@ class PosixFileSystem : public FileSystem {
   ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
   ErrorCode Status(const std::string& path, EntryStatus& status) override;
   ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override;
-  ErrorCode CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) override;
+  ErrorCode CreateCopy(const std::string& target, const SourceFile& source,
+                       std::unique_ptr<NewCopy>& copy) override;
   ErrorCode FlushCopies(const std::vector<NewCopy*>& copies) override;
   ErrorCode FlushFile(const std::string& path) override;
   ErrorCode FlushFolder(const std::string& folder) override;

@@ -20,17 +20,21 @@ ErrorCode PosixFileSystem::Status(const std::string& path, EntryStatus& status) 
   return kSuccess;
 }
 
-ErrorCode PosixFileSystem::OpenSource(const std::string& path,
-                                      std::unique_ptr<SourceFile>& file) {
+ErrorCode PosixFileSystem::OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) {
   std::unique_ptr<PosixSource> source;
   if (ErrorCode code = PosixSource::Open(path, source)) return code;
   file = std::move(source);
   return kSuccess;
 }
 
-ErrorCode PosixFileSystem::CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) {
+ErrorCode PosixFileSystem::CreateCopy(const std::string& target, const SourceFile& source,
+                                      std::unique_ptr<NewCopy>& copy) {
+  const auto* posix = dynamic_cast<const PosixSource*>(&source);
+  if (posix == nullptr) return EINVAL;
   auto created = std::make_unique<PosixNewCopy>();
-  if (ErrorCode code = created->CreateFor(target)) return code;
+  // Made with the permissions it is most likely to end with, which spares changing them.
+  if (ErrorCode code = created->CreateFor(target, (posix->Stat().st_mode | S_IWUSR) & 0777))
+    return code;
   copy = std::move(created);
   return kSuccess;
 }
@@ -42,7 +46,8 @@ ErrorCode PosixFileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
   for (NewCopy* copy : copies) {
     const auto* posix = dynamic_cast<const PosixNewCopy*>(copy);
     struct stat status;
-    if (posix == nullptr || fstat(posix->Fd(), &status) != 0) return FileSystem::FlushCopies(copies);
+    if (posix == nullptr || fstat(posix->Fd(), &status) != 0)
+      return FileSystem::FlushCopies(copies);
     if (!volumes.insert(status.st_dev).second) continue;
     if (syncfs(posix->Fd()) != 0) return errno;
   }

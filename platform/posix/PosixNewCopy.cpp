@@ -18,40 +18,34 @@ bool NoAnonymousFiles(int code) {
   return code == EOPNOTSUPP || code == ENOTSUP || code == EISDIR || code == EINVAL;
 }
 
-// Owner-only until finished: nobody else reads a copy before it has its permissions.
-constexpr mode_t kWhileWritten = 0600;
-
 }  // namespace
 
 PosixNewCopy::~PosixNewCopy() {
   file_.Close();
-  if (!temporary_.empty()) unlinkat(folder_.Get(), temporary_.c_str(), 0);
+  if (!temporary_.empty()) unlink(temporary_.c_str());
 }
 
-ErrorCode PosixNewCopy::CreateFor(const std::string& target) {
+ErrorCode PosixNewCopy::CreateFor(const std::string& target, mode_t permissions) {
   target_ = target;
   const std::size_t slash = target.rfind('/');
-  folderPath_ = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  folder_.Reset(open(folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder_.IsOpen()) return errno;
-  file_.Reset(openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kWhileWritten));
+  folderPath_ = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+  file_.Reset(open(folderPath_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions));
   if (!file_.IsOpen()) {
     if (!NoAnonymousFiles(errno)) return errno;
-    if (ErrorCode code = CreateNamed()) return code;
+    if (ErrorCode code = CreateNamed(permissions)) return code;
   }
   writer_.emplace(file_.Get());
   return kSuccess;
 }
 
-ErrorCode PosixNewCopy::CreateNamed() {
+ErrorCode PosixNewCopy::CreateNamed(mode_t permissions) {
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    const std::string name = TemporaryName();
+    const std::string path = folderPath_ + TemporaryName();
     // O_EXCL: an existing file is never reused.
-    const int fd = openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          kWhileWritten);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (fd >= 0) {
       file_.Reset(fd);
-      temporary_ = name;
+      temporary_ = path;
       return kSuccess;
     }
     if (errno != EEXIST) return errno;
@@ -106,9 +100,7 @@ ErrorCode PosixNewCopy::LinkAnonymous() {
 }
 
 ErrorCode PosixNewCopy::Publish() {
-  if (ErrorCode code = temporary_.empty()
-                           ? LinkAnonymous()
-                           : RenameNoReplace(folderPath_ + temporary_, target_))
+  if (ErrorCode code = temporary_.empty() ? LinkAnonymous() : RenameNoReplace(temporary_, target_))
     return code;
   temporary_.clear();
   published_ = true;

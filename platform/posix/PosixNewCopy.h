@@ -22,7 +22,7 @@ class PosixNewCopy : public NewCopy {
   PosixNewCopy& operator=(const PosixNewCopy&) = delete;
 
   // Creates the file, empty, in the target's folder.
-  ErrorCode CreateFor(const std::string& target);
+  ErrorCode CreateFor(const std::string& target, mode_t permissions);
   int Fd() const { return file_.Get(); }
 
   ErrorCode Write(std::string_view bytes, bool mayBeZeros) override;
@@ -32,14 +32,13 @@ class PosixNewCopy : public NewCopy {
   void Unpublish() override;
 
  private:
-  ErrorCode CreateNamed();
+  ErrorCode CreateNamed(mode_t permissions);
   ErrorCode LinkAnonymous();
   // Gives the file an owner and exactly these permission bits; an owner the program may not give
   // is no failure. Called once the content is written, since a write can clear the set-user-ID
   // and set-group-ID bits.
   ErrorCode SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t permissions);
 
-  FileDescriptor folder_;
   FileDescriptor file_;
   std::optional<SparseWriter> writer_;
   std::string folderPath_;

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/FileDescriptor.h"
 #include "platform/ContentStream.h"
-#include "platform/posix/PosixSource.h"
+#include "platform/posix/FileDescriptor.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixSource.h"
 
 namespace korvane {
 namespace {
@@ -73,7 +73,8 @@ ErrorCode PosixFileSystem::OpenAppendFile(const std::string& path, bool create,
   file = std::make_unique<PosixAppendFile>(fd);
   // A new file's name must survive a power cut as its content will.
   const std::size_t slash = path.rfind('/');
-  return create ? FlushFolder(slash == std::string::npos ? "." : path.substr(0, slash + 1)) : kSuccess;
+  return create ? FlushFolder(slash == std::string::npos ? "." : path.substr(0, slash + 1))
+                : kSuccess;
 }
 
 ErrorCode PosixFileSystem::ReadSmallFile(const std::string& path, std::string& bytes) {

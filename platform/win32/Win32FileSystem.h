@@ -17,7 +17,8 @@ class Win32FileSystem : public FileSystem {
   ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
   ErrorCode Status(const std::string& path, EntryStatus& status) override;
   ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override;
-  ErrorCode CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) override;
+  ErrorCode CreateCopy(const std::string& target, const SourceFile& source,
+                       std::unique_ptr<NewCopy>& copy) override;
   ErrorCode FlushFile(const std::string& path) override;
   ErrorCode FlushFolder(const std::string& folder) override;
   ErrorCode Rename(const std::string& from, const std::string& to) override;

@@ -32,7 +32,8 @@ ErrorCode Win32FileSystem::OpenSource(const std::string& path, std::unique_ptr<S
   return kSuccess;
 }
 
-ErrorCode Win32FileSystem::CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) {
+ErrorCode Win32FileSystem::CreateCopy(const std::string& target, const SourceFile& /*source*/,
+                                      std::unique_ptr<NewCopy>& copy) {
   auto created = std::make_unique<Win32NewCopy>();
   if (ErrorCode code = created->CreateFor(target)) return code;
   copy = std::move(created);

@@ -38,11 +38,18 @@ constexpr std::array<OpCase, 7> kOps = {{
     {Op::kLockFolder, "LockFolder", false},
 }};
 
+// The listing of the new ghost folder, which only spares looking at each new name: without it,
+// each name is looked at.
+bool IsListing(const std::string& pattern) {
+  return pattern.ends_with(std::string(1, kSeparator) + "*");
+}
+
 // Whether the n-th call of an operation, failing, must raise the error flag; only a pass's search
 // for ghosts (a pattern with a wildcard) does among the searches.
 bool Raises(const OpCase& op, int n, const std::vector<std::string>& findPatterns) {
   if (op.op != Op::kFind) return op.raisesErrorFlag;
-  return findPatterns[static_cast<std::size_t>(n - 1)].find('*') != std::string::npos;
+  const std::string& pattern = findPatterns[static_cast<std::size_t>(n - 1)];
+  return pattern.find('*') != std::string::npos && !IsListing(pattern);
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -128,6 +135,7 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
 // instead, as when it fails.
 TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
   std::array<int, kOps.size()> calls{};
+  std::vector<std::string> findPatterns;
   {
     const std::unique_ptr<FileSystem> native = NativeFileSystem();
     FileSystem& real = *native;
@@ -136,11 +144,14 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
     at.MakeMixedInstallation();
     at.converter.OnConvert();
     for (std::size_t i = 0; i < kOps.size(); ++i) calls[i] = fs.Calls(kOps[i].op);
+    findPatterns = fs.FindPatterns();
   }
 
   for (std::size_t i = 0; i < kOps.size(); ++i) {
     if (kOps[i].op == Op::kFlushCopies) continue;
     for (int n = 1; n <= calls[i]; ++n) {
+      if (kOps[i].op == Op::kFind && IsListing(findPatterns[static_cast<std::size_t>(n - 1)]))
+        continue;
       SCOPED_TRACE(std::string(kOps[i].name) + " call " + std::to_string(n) + " throws");
       const std::unique_ptr<FileSystem> native = NativeFileSystem();
       FileSystem& real = *native;

@@ -44,10 +44,10 @@ ErrorCode FaultInjectingFileSystem::Rename(const std::string& from, const std::s
   return Target().Rename(from, to);
 }
 
-ErrorCode FaultInjectingFileSystem::CreateCopy(const std::string& target,
+ErrorCode FaultInjectingFileSystem::CreateCopy(const std::string& target, const SourceFile& source,
                                                std::unique_ptr<NewCopy>& copy) {
   if (ErrorCode code = Count(Op::kCreateCopy)) return code;
-  return Target().CreateCopy(target, copy);
+  return Target().CreateCopy(target, source, copy);
 }
 
 ErrorCode FaultInjectingFileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {

@@ -41,7 +41,8 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
 
   ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
   ErrorCode Rename(const std::string& from, const std::string& to) override;
-  ErrorCode CreateCopy(const std::string& target, std::unique_ptr<NewCopy>& copy) override;
+  ErrorCode CreateCopy(const std::string& target, const SourceFile& source,
+                       std::unique_ptr<NewCopy>& copy) override;
   ErrorCode FlushCopies(const std::vector<NewCopy*>& copies) override;
   ErrorCode Remove(const std::string& path) override;
   ErrorCode MakeFolder(const std::string& path) override;
