@@ -64,9 +64,10 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
       move.to = ghost.to;
       const PassPlan& ghostPass = plan.passes[ghost.pass];
       if (ghostPass.grec) move.rewrite = &rewrites.emplace_back(ghostPass.set->tag);
-      // The plan just looked: a free name is not looked at again.
-      if (!ghost.completes) move.known = ghost.source;
-      bytes += ghost.source.size;
+      // What the plan just looked at is not looked at again.
+      move.source = ghost.source;
+      move.nameFree = !ghost.completes;
+      if (ghost.source) bytes += ghost.source->size;
     }
     MoveBatch(fs, jobs, hook);
 

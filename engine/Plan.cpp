@@ -51,8 +51,15 @@ void CheckNewName(FileSystem& fs, PlannedGhost& ghost, ErrorCode code, const Ent
     ghost.refused = code;
     return;
   }
+  EntryStatus source;
+  if (ghost.source) {
+    source = *ghost.source;
+  } else if (const ErrorCode looked = fs.Status(ghost.from, source)) {
+    ghost.refused = looked;
+    return;
+  }
   bool same = false;
-  const ErrorCode compared = HoldsTheMove(fs, ghost.from, ghost.source, ghost.to, existing,
+  const ErrorCode compared = HoldsTheMove(fs, ghost.from, source, ghost.to, existing,
                                           ghost.rewritten ? rewrite : nullptr, same);
   if (compared != kSuccess)
     ghost.refused = compared;
@@ -68,9 +75,13 @@ constexpr std::size_t kLongestPlainName = 255;
 // Looks at a ghost and its new name before anything moves.
 void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool examine,
             ConversionPlan& plan) {
-  if (const ErrorCode code = fs.Status(ghost.from, ghost.source)) {
-    ghost.refused = code;
-    return;
+  if (!pass.grec || examine) {
+    EntryStatus source;
+    if (const ErrorCode code = fs.Status(ghost.from, source)) {
+      ghost.refused = code;
+      return;
+    }
+    ghost.source = source;
   }
   const std::string key = NameKey(ghost.to.substr(ghost.to.rfind(kSeparator) + 1));
   // Taken by a ghost planned before this one: the first moves, the others stay.
@@ -146,8 +157,8 @@ void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
     }
     // Only files and links are copied to another volume; a rename cannot take the rest.
     if (ghost.Moves() && !ghost.completes && across && !ghost.rewritten &&
-        ghost.source.kind != EntryStatus::Kind::kFile &&
-        ghost.source.kind != EntryStatus::Kind::kLink)
+        ghost.source && ghost.source->kind != EntryStatus::Kind::kFile &&
+        ghost.source->kind != EntryStatus::Kind::kLink)
       ghost.refused = kCrossVolume;
     if (ghost.Moves()) ++plan.totals[pass];
     if (!ghost.Moves() || ghost.notEdited != kSuccess || ghost.noFirstWord) plan.errors = true;

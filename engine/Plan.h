@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ struct PlannedGhost {
   std::string title;    // its name without its extension
   std::string newBase;  // its new name without its extension
   std::string to;
-  EntryStatus source;  // what it is
+  // What it is, when the plan looked; a .grec to rewrite is looked at when the run opens it.
+  std::optional<EntryStatus> source;
   // Known before anything moves:
   ErrorCode refused = kSuccess;    // why it stays where it is: a taken name, a name too long...
   bool completes = false;          // its new name already holds exactly its conversion

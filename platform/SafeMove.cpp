@@ -106,16 +106,19 @@ void CopyAcross(FileSystem& fs, MoveJob& job) {
 
 // Looks at one move before anything changes, and writes its new copy when it needs one.
 void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
-  if (job.known)
-    job.facts.source = *job.known;
+  // A file to rewrite is opened at once: what the system says of the open file is the status.
+  std::unique_ptr<SourceFile> source;
+  const ErrorCode opened = job.rewrite != nullptr ? fs.OpenSource(job.from, source) : kSuccess;
+  if (source)
+    job.facts.source = source->Status();
+  else if (job.source)
+    job.facts.source = *job.source;
   else if (ErrorCode code = fs.Status(job.from, job.facts.source))
     return Fail(job, code);
   job.facts.readOnly = job.facts.source.readOnly;
-  std::unique_ptr<SourceFile> source;
   if (job.rewrite != nullptr) {
     ContentRewrite::Verdict verdict = ContentRewrite::Verdict::kKeep;
-    ErrorCode code = fs.OpenSource(job.from, source);
-    if (code == kSuccess) code = Examine(*source, *job.rewrite, verdict);
+    const ErrorCode code = opened != kSuccess ? opened : Examine(*source, *job.rewrite, verdict);
     if (code != kSuccess)
       job.result = {kSuccess, Content::kNotRewritten, code};
     else if (verdict != ContentRewrite::Verdict::kRewrite)
@@ -123,7 +126,7 @@ void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
     job.facts.rewritten = code == kSuccess && verdict == ContentRewrite::Verdict::kRewrite;
   }
 
-  if (!job.known) {
+  if (!job.nameFree) {
     EntryStatus to;
     const ErrorCode taken = fs.Status(job.to, to);
     if (taken == kSuccess) return CompleteOrRefuse(fs, job, to);

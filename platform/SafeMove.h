@@ -15,9 +15,10 @@ struct MoveJob {
   std::string from;
   std::string to;
   ContentRewrite* rewrite = nullptr;  // the content's rewrite; none: moved as it is
-  // What the file is and that its new name is free, when the caller just looked; the move looks
+  // What the file is, and that its new name is free, when the caller just looked; the move looks
   // otherwise. A name taken since is still never replaced.
-  std::optional<EntryStatus> known;
+  std::optional<EntryStatus> source;
+  bool nameFree = false;
 
   // How it ended, once the batch is carried out, and what the hook was told of it.
   RewrittenMove result;
