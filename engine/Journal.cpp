@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <string_view>
 
 #include "engine/ContentHash.h"
@@ -19,18 +20,20 @@ constexpr std::string_view kUndone = "undone";
 constexpr std::string_view kExtension = ".journal";
 
 // Fields are separated by tabs; a field's own tabs, line ends and percent signs are escaped.
-std::string Escape(std::string_view field) {
-  std::string out;
-  for (const char c : field) {
-    if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
-      char code[4];
-      std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
-      out += code;
-    } else {
-      out.push_back(c);
-    }
+void AppendEscaped(std::string& out, std::string_view field) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c != '%' && c != '\t' && c != '\n' && c != '\r') continue;
+    out.append(field.substr(plain, i - plain));
+    const auto byte = static_cast<unsigned char>(c);
+    out += '%';
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+    plain = i + 1;
   }
-  return out;
+  out.append(field.substr(plain));
 }
 
 bool Unescape(std::string_view field, std::string& out) {
@@ -52,8 +55,9 @@ bool Unescape(std::string_view field, std::string& out) {
 }
 
 std::string Hex(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int digit = 15; digit >= 0; --digit, value >>= 4) text[digit] = kDigits[value & 15];
   return text;
 }
 
@@ -63,13 +67,23 @@ bool ParseNumber(std::string_view text, Number& value, int base = 10) {
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// A line: its fields, then the check of everything before it, then LF.
-std::string Line(const std::vector<std::string>& fields) {
-  std::string line;
-  for (const std::string& field : fields) line += Escape(field) + '\t';
+// Appends a line: its fields, then the check of everything before it, then LF.
+void AppendLine(std::string& out, std::initializer_list<std::string_view> fields) {
+  const std::size_t start = out.size();
+  for (const std::string_view field : fields) {
+    AppendEscaped(out, field);
+    out += '\t';
+  }
   ContentHash check;
-  check.Add(line);
-  return line + Hex(check.Value()) + '\n';
+  check.Add(std::string_view(out).substr(start));
+  out += Hex(check.Value());
+  out += '\n';
+}
+
+std::string Line(std::initializer_list<std::string_view> fields) {
+  std::string line;
+  AppendLine(line, fields);
+  return line;
 }
 
 // The fields of a whole line whose check holds; nothing otherwise.
@@ -131,8 +145,8 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
     file_.reset();
     return code;
   }
-  if ((code = file_->Append(Line({std::string(kMagic), std::string(kVersion),
-                                  std::to_string(header.time), header.oldRoot, header.newRoot})))) {
+  if ((code = file_->Append(Line(
+           {kMagic, kVersion, std::to_string(header.time), header.oldRoot, header.newRoot})))) {
     file_.reset();
     return code;
   }
@@ -144,13 +158,13 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
   std::string lines;
   for (const JournalEntry& entry : entries) {
     if (entry.kind == JournalEntry::Kind::kMoved) {
-      lines += Line({std::string(kMoved), entry.oldPath, entry.newPath});
+      AppendLine(lines, {kMoved, entry.oldPath, entry.newPath});
       continue;
     }
     const UndoRewrite::Record& record = entry.rewrite;
-    lines += Line({std::string(kRewritten), entry.oldPath, entry.newPath,
-                   record.readOnly ? "1" : "0", record.insertion, std::to_string(record.insertAt),
-                   record.lineEnds.Text(), std::to_string(record.size), Hex(record.hash)});
+    AppendLine(lines, {kRewritten, entry.oldPath, entry.newPath, record.readOnly ? "1" : "0",
+                       record.insertion, std::to_string(record.insertAt), record.lineEnds.Text(),
+                       std::to_string(record.size), Hex(record.hash)});
   }
   return file_->Append(lines);
 }
@@ -158,8 +172,7 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
 ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time) {
   std::unique_ptr<AppendFile> file;
   if (ErrorCode code = fs.OpenAppendFile(path, false, file)) return code;
-  if (ErrorCode code = file->Append(Line({std::string(kUndone), std::to_string(time)})))
-    return code;
+  if (ErrorCode code = file->Append(Line({kUndone, std::to_string(time)}))) return code;
   return file->Flush();
 }
 

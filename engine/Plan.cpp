@@ -156,8 +156,8 @@ void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
       ghost.refused = ExceptionCode(failure);
     }
     // Only files and links are copied to another volume; a rename cannot take the rest.
-    if (ghost.Moves() && !ghost.completes && across && !ghost.rewritten &&
-        ghost.source && ghost.source->kind != EntryStatus::Kind::kFile &&
+    if (ghost.Moves() && !ghost.completes && across && !ghost.rewritten && ghost.source &&
+        ghost.source->kind != EntryStatus::Kind::kFile &&
         ghost.source->kind != EntryStatus::Kind::kLink)
       ghost.refused = kCrossVolume;
     if (ghost.Moves()) ++plan.totals[pass];

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <deque>
 #include <memory>
+#include <set>
 
 #include "engine/UndoRewrite.h"
 #include "platform/SafeMove.h"
@@ -24,8 +25,8 @@ Outcome GoneOutcome(FileSystem& fs, const JournalEntry& entry) {
   return fs.EntryExists(entry.oldPath) == kSuccess ? Outcome::kAlreadyBack : Outcome::kRemoved;
 }
 
-// Looks at one ghost before anything moves: whether it can go back. A dry run stops here.
-UndoneGhost CheckGhost(FileSystem& fs, const JournalEntry& entry, bool dryRun) {
+// What a dry run finds of one ghost: whether it could go back.
+UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
   UndoneGhost ghost{entry.newPath, entry.oldPath, Outcome::kRestored, kSuccess};
   if (entry.kind == JournalEntry::Kind::kRewritten) {
     // Only the very bytes the run wrote are rewritten back.
@@ -49,40 +50,52 @@ UndoneGhost CheckGhost(FileSystem& fs, const JournalEntry& entry, bool dryRun) {
     }
     return ghost;
   }
-  if (dryRun && fs.EntryExists(entry.oldPath) == kSuccess) ghost.outcome = Outcome::kOldNameTaken;
+  if (fs.EntryExists(entry.oldPath) == kSuccess) ghost.outcome = Outcome::kOldNameTaken;
   return ghost;
 }
 
-// Moves back, in batches, the ghosts that can go back.
+// Moves back, in batches, the ghosts that can go back: the batch looks at each as it goes.
 void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
               std::vector<UndoneGhost>& ghosts) {
   constexpr std::size_t kBatch = 256;
-  std::vector<std::size_t> going;
-  for (std::size_t i = 0; i < ghosts.size(); ++i)
-    if (ghosts[i].outcome == Outcome::kRestored) going.push_back(i);
-  for (std::size_t first = 0; first < going.size(); first += kBatch) {
-    const std::size_t end = std::min(going.size(), first + kBatch);
+  std::set<std::string> folders;
+  for (std::size_t first = 0; first < entries.size(); first += kBatch) {
+    const std::size_t end = std::min(entries.size(), first + kBatch);
     std::vector<MoveJob> jobs;
     std::deque<UndoRewrite> rewrites;
     for (std::size_t at = first; at < end; ++at) {
-      const JournalEntry& entry = *entries[going[at]];
+      const JournalEntry& entry = *entries[at];
       // The old folders may have been deleted after the run, as its summary advised.
       const std::string folder = FolderOf(entry.oldPath);
-      if (!folder.empty() && fs.EntryExists(folder) != kSuccess) fs.MakeFolder(folder);
+      if (!folder.empty() && folders.insert(folder).second && fs.EntryExists(folder) != kSuccess)
+        fs.MakeFolder(folder);
       MoveJob& job = jobs.emplace_back();
       job.from = entry.newPath;
       job.to = entry.oldPath;
-      if (entry.kind == JournalEntry::Kind::kRewritten)
+      if (entry.kind == JournalEntry::Kind::kRewritten) {
+        // Only the very bytes the run wrote are rewritten back.
         job.rewrite = &rewrites.emplace_back(entry.rewrite);
+        job.onlyRewritten = true;
+      }
     }
     MoveBatch(fs, jobs, nullptr);
     for (std::size_t at = first; at < end; ++at) {
-      UndoneGhost& ghost = ghosts[going[at]];
-      ghost.error = jobs[at - first].result.move;
+      const MoveJob& job = jobs[at - first];
+      UndoneGhost& ghost =
+          ghosts.emplace_back(UndoneGhost{job.from, job.to, Outcome::kRestored, job.result.move});
       if (ghost.error == kSuccess) continue;
-      ghost.outcome =
-          fs.EntryExists(ghost.to) == kSuccess ? Outcome::kOldNameTaken : Outcome::kFailed;
-      if (ghost.outcome == Outcome::kOldNameTaken) ghost.error = kSuccess;
+      if (job.onlyRewritten && job.result.content == RewrittenMove::Content::kKept) {
+        ghost.outcome = Outcome::kChanged;
+      } else if (fs.EntryExists(ghost.from) != kSuccess) {
+        // Not there: it is back or gone.
+        ghost.outcome = GoneOutcome(fs, *entries[at]);
+      } else if (fs.EntryExists(ghost.to) == kSuccess) {
+        ghost.outcome = Outcome::kOldNameTaken;
+      } else {
+        ghost.outcome = Outcome::kFailed;
+        continue;
+      }
+      ghost.error = kSuccess;
     }
   }
 }
@@ -109,7 +122,7 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
   std::vector<const JournalEntry*> entries;
   for (auto entry = journal.entries.rbegin(); entry != journal.entries.rend(); ++entry) {
     entries.push_back(&*entry);
-    result.ghosts.push_back(CheckGhost(fs, *entry, dryRun));
+    if (dryRun) result.ghosts.push_back(PreviewGhost(fs, *entry));
   }
   if (!dryRun) MoveBack(fs, entries, result.ghosts);
   if (!dryRun && result.Complete() && !journal.undone)

@@ -124,6 +124,7 @@ void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
     else if (verdict != ContentRewrite::Verdict::kRewrite)
       job.result = {kSuccess, Content::kKept, kSuccess};
     job.facts.rewritten = code == kSuccess && verdict == ContentRewrite::Verdict::kRewrite;
+    if (job.onlyRewritten && !job.facts.rewritten) return Fail(job, code ? code : kInvalidData);
   }
 
   if (!job.nameFree) {

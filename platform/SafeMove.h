@@ -15,6 +15,9 @@ struct MoveJob {
   std::string from;
   std::string to;
   ContentRewrite* rewrite = nullptr;  // the content's rewrite; none: moved as it is
+  // Moved only when the rewrite rewrites it: a file it keeps, or that cannot be read, stays where
+  // it is (the move fails with kInvalidData, or with the reason it could not be read).
+  bool onlyRewritten = false;
   // What the file is, and that its new name is free, when the caller just looked; the move looks
   // otherwise. A name taken since is still never replaced.
   std::optional<EntryStatus> source;

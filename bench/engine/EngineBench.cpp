@@ -1,5 +1,6 @@
 // korvane_bench_engine [folder] [ghosts]: a whole conversion by the engine, with its journal,
-// against the bare system calls doing the same durable work, and against the non-durable floor;
+// against the non-durable floor (the last line's ratio), and against the bare system calls doing
+// the same durable work;
 // also the engine without a journal, and the undo of a run; each run on a freshly generated
 // installation of its own, in a process of its own.
 
@@ -92,23 +93,26 @@ int main(int argc, char** argv) {
   const Best& unjournaled = best[3];
   const Best& undo = best[4];
   const double durability = engine.times.wall - floor.times.wall;
-  std::cout << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds << " rounds, "
-            << kWhereRunsRun << "\n"
-            << std::fixed << std::setprecision(4) << "engine, with its journal: " << engine.times
-            << "\n"
-            << "engine without a journal: " << unjournaled.times << "\n"
-            << "undo of a run: " << undo.times << "\n"
-            << "baseline (durable): " << baseline.times << "\n"
-            << "non-durable floor: " << floor.times << "\n"
-            << "cost of durability (engine minus floor): " << durability << " s, "
-            << std::setprecision(1) << durability / ghosts * 1e6 << " us a ghost\n"
-            << "engine peak resident memory (VmHWM or peak working set): "
-            << engine.peakKiB / 1024.0 << " MiB, of which " << engine.startKiB / 1024.0
-            << " MiB before the run\n"
-            << std::setprecision(2)
-            << "ratio without a journal: " << unjournaled.times.wall / baseline.times.wall << "\n"
-            << "undo against conversion: " << undo.times.wall / engine.times.wall << "\n"
-            << "processor ratio: " << engine.times.cpu / baseline.times.cpu << "\n"
-            << "ratio: " << engine.times.wall / baseline.times.wall << "\n";
+  std::cout
+      << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds << " rounds, "
+      << kWhereRunsRun << "\n"
+      << std::fixed << std::setprecision(4) << "engine, with its journal: " << engine.times << "\n"
+      << "engine without a journal: " << unjournaled.times << "\n"
+      << "undo of a run: " << undo.times << "\n"
+      << "baseline (durable): " << baseline.times << "\n"
+      << "non-durable floor: " << floor.times << "\n"
+      << "cost of durability (engine minus floor): " << durability << " s, " << std::setprecision(1)
+      << durability / ghosts * 1e6 << " us a ghost\n"
+      << "engine peak resident memory (VmHWM or peak working set): " << engine.peakKiB / 1024.0
+      << " MiB, of which " << engine.startKiB / 1024.0 << " MiB before the run\n"
+      << std::setprecision(2)
+      << "durable baseline against the floor: " << baseline.times.wall / floor.times.wall << "\n"
+      << "engine against the durable baseline: " << engine.times.wall / baseline.times.wall << "\n"
+      << "engine without a journal against the floor: " << unjournaled.times.wall / floor.times.wall
+      << "\n"
+      << "undo ratio (undo of a run against the floor): " << undo.times.wall / floor.times.wall
+      << "\n"
+      << "processor ratio: " << engine.times.cpu / floor.times.cpu << "\n"
+      << "ratio: " << engine.times.wall / floor.times.wall << "\n";
   return 0;
 }
