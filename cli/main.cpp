@@ -4,6 +4,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/ExitStatus.h"
+#include "cli/FolderChoice.h"
 #include "cli/Help.h"
 
 int main(int argc, char* argv[]) {
@@ -25,5 +26,7 @@ int main(int argc, char* argv[]) {
     case Invocation::Action::kRun:
       break;
   }
+  if ((invocation.command->options & kFromOption) != 0 && !FoldersSet(invocation.options))
+    return kUsage;
   return invocation.command->run(invocation.options);
 }
