@@ -58,7 +58,7 @@ void CConverterDlg::OnCommand(int id) {
 }
 
 void CConverterDlg::OnSetPaths() {
-  CSetPaths dialog;
+  CSetPaths dialog(Window());
   korvane::OnSetPaths(converter_, fs_, *this, dialog);
   ShowPublished();
 }

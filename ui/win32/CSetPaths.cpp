@@ -8,7 +8,7 @@
 namespace korvane {
 
 FolderDialog::Result CSetPaths::DoModal() {
-  return RunModal(nullptr) == IDOK ? Result::kAccepted : Result::kCancelled;
+  return RunModal(owner_) == IDOK ? Result::kAccepted : Result::kCancelled;
 }
 
 BOOL CSetPaths::OnInitDialog() {

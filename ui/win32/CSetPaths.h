@@ -9,10 +9,11 @@
 namespace korvane {
 
 // The folder settings dialog (template 129): the old root (From) and the new root (To), typed or
-// picked with the shell's folder browser.
+// picked with the shell's folder browser. Modal over its owner, which it disables while open; the
+// one at start-up has none.
 class CSetPaths : public Dialog, public FolderDialog {
  public:
-  CSetPaths() : Dialog(129) {}
+  explicit CSetPaths(HWND owner = nullptr) : Dialog(129), owner_(owner) {}
 
   // Loads the fields into the edits and shows the dialog until Set or a cancel.
   Result DoModal() override;
@@ -29,6 +30,7 @@ class CSetPaths : public Dialog, public FolderDialog {
   // The folder the user picks; empty when cancelled.
   std::string BrowseForFolder();
 
+  HWND owner_;
   Win32MessageBoxes boxes_;
 };
 
