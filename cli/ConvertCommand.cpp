@@ -14,10 +14,10 @@
 #include "cli/RunTally.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalUserInterface.h"
+#include "cli/UserSettings.h"
 #include "engine/Converter.h"
 #include "engine/DryRun.h"
 #include "platform/NativeFileSystem.h"
-#include "ui/qtcore/QtSettingsStore.h"
 
 namespace korvane::cli {
 
@@ -37,7 +37,7 @@ void PrintJsonEnd(const RunTally& tally, bool errors, const std::string& summary
 
 // What a run would do, found without changing anything.
 int RunDryConversion(const Options& options) {
-  QtSettingsStore stored;
+  UserSettingsStore stored;
   RememberingSettingsStore settings(stored, options.remember);
   const FolderPair pair = ChooseFolders(settings, options);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
@@ -64,7 +64,7 @@ int RunConvert(const Options& options) {
         stderr);
     return kUsage;
   }
-  QtSettingsStore stored;
+  UserSettingsStore stored;
   RememberingSettingsStore settings(stored, options.remember);
   const FolderPair pair = ChooseFolders(settings, options);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();

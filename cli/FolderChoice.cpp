@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/qtcore/QtSettingsStore.h"
+#include "cli/UserSettings.h"
 
 namespace korvane::cli {
 
@@ -14,7 +14,7 @@ FolderPair ChooseFolders(SettingsStore& settings, const Options& options) {
 }
 
 bool FoldersSet(const Options& options) {
-  QtSettingsStore stored;
+  UserSettingsStore stored;
   const FolderPair pair = ChooseFolders(stored, options);
   if (!pair.oldRoot.empty() && !pair.newRoot.empty()) return true;
   std::fputs(
