@@ -16,8 +16,8 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
                              MessageBoxes* boxes)
     : Dialog(IDD_KORVANE_DIALOG),
       fs_(fs),
-      console_(*this, boxes != nullptr ? *boxes : boxes_),
-      converter_(console_, fs, settings),
+      adapter_(*this, boxes != nullptr ? *boxes : boxes_),
+      converter_(adapter_, fs, settings),
       m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
   converter_.state.oldRoot = roots.oldRoot;
   converter_.state.newRoot = roots.newRoot;
@@ -39,7 +39,7 @@ BOOL CConverterDlg::OnInitDialog() {
   SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessageW(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
   converter_.ReportOldGhosts();
-  console_.ShowPublished();
+  adapter_.ShowPublished();
   return TRUE;
 }
 
@@ -47,7 +47,7 @@ void CConverterDlg::OnCommand(int id) {
   switch (id) {
     case IDOK:  // Convert has the ID of OK: Enter converts and never closes the window.
       converter_.OnConvert();
-      console_.ShowPublished();
+      adapter_.ShowPublished();
       break;
     case IDC_SETPATHS:
       OnSetPaths();
@@ -59,8 +59,8 @@ void CConverterDlg::OnCommand(int id) {
 
 void CConverterDlg::OnSetPaths() {
   CSetPaths dialog(Window());
-  korvane::OnSetPaths(converter_, fs_, console_, dialog);
-  console_.ShowPublished();
+  korvane::OnSetPaths(converter_, fs_, adapter_, dialog);
+  adapter_.ShowPublished();
 }
 
 bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {

@@ -35,7 +35,7 @@ class CConverterDlg : public Dialog, public ConsoleWindow {
 
   FileSystem& fs_;
   Win32MessageBoxes boxes_;
-  ConsoleAdapter console_;
+  ConsoleAdapter adapter_;
   Converter converter_;
   HICON m_hIcon;
   ConsoleFeed feed_;
