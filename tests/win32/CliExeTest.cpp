@@ -16,6 +16,19 @@ namespace {
 
 const wchar_t kBranch[] = L"Software\\Ombrel\\Korvane";
 
+const std::string kAdvice =
+    "It is now safe to delete your ghosts and ghosts_sib folders\t\r\nunder the torvel "
+    "folder.\r\n(Make sure they are empty).";
+
+std::string GrecTotal(const std::string& set, int count) {
+  return "Number of " + set + " .Grec Renamed, Edited and Moved : " + std::to_string(count) +
+         "\t\r\n\r\n";
+}
+
+std::string BooTotal(const std::string& set, int count) {
+  return "Number of " + set + " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
+}
+
 struct CliResult {
   DWORD status = 0xFFFFFFFF;
   std::string out;
@@ -141,13 +154,17 @@ TEST_F(CliExeTest, ChecksPreviewsConvertsListsAndUndoesARealPair) {
   EXPECT_EQ(result.status, 2u);
   EXPECT_EQ(Files(old_), oldBefore);
 
+  // The window's console, then its summary, with the system's line ends.
   result = Run({"convert", "--yes"});
   EXPECT_EQ(result.status, 0u) << result.err;
-  EXPECT_NE(result.out.find("OK : \"bigmap01\" Renamed to \"bigmap01_tv_ral\" And moved to \"" +
-                            new_ + "\\system\\ghosts\\\"\r\n"),
-            std::string::npos)
-      << result.out;
-  EXPECT_TRUE(result.out.ends_with("(Make sure they are empty).\r\n")) << result.out;
+  const std::string destination = new_ + "\\system\\ghosts\\";
+  EXPECT_EQ(result.out, "OK : \"bigmap01\" Renamed to \"bigmap01_tv_ral\" And moved to \"" +
+                            destination + "\"\r\n" + GrecTotal("Ral", 1) + BooTotal("Ral", 1) +
+                            "\r\n\r\n" +
+                            "OK : \"keep04\" Renamed to \"keep04_tv_sib\" And moved to \"" +
+                            destination + "\"\r\n" + GrecTotal("Sib", 1) + BooTotal("Sib", 0) +
+                            "\r\n\r\nOK ... Waiting for user ...\r\n\r\n" + GrecTotal("Ral", 1) +
+                            GrecTotal("Sib", 1) + "\r\n\r\n" + kAdvice + "\r\n");
   EXPECT_EQ(ReadBytes(New("bigmap01_tv_ral.grec")), "bigmaptv_ral_01 ghost record\r\nlaps 3\r\n");
   EXPECT_EQ(ReadBytes(New("bigmaptv_ral_01.boo_01")), "boo");
   EXPECT_EQ(ReadBytes(New("keep04_tv_sib.grec")), "keeptv_sib_04 2\r\nlaps 2\r\n");
