@@ -42,10 +42,14 @@ int Run(const std::vector<std::string>& arguments) {
 
 #ifdef _WIN32
 // The arguments as the UTF-8 the core takes, whatever the system's code page; the console shows
-// and reads UTF-8 too.
+// and reads UTF-8 too, and draws the progress line's control sequences rather than print them.
 int wmain(int argc, wchar_t* argv[]) {
   SetConsoleOutputCP(CP_UTF8);
   SetConsoleCP(CP_UTF8);
+  const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(errors, &mode))
+    SetConsoleMode(errors, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(korvane::Utf8(argv[i]));
   return Run(arguments);
