@@ -590,6 +590,11 @@ TEST_P(CliExitStatusTest, IsTheOneTheHelpGivesForIt) {
   const CliResult result =
       c.typed == nullptr ? Run(arguments) : RunCliOnTerminal(arguments, c.typed, home, config);
   EXPECT_EQ(result.status, c.status) << result.out << result.err;
+  // Lines end in LF alone, whatever ends the engine's texts; a terminal adds its own CRs.
+  if (c.typed == nullptr) {
+    EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find('\r'), std::string::npos) << result.err;
+  }
 
   const StatusTexts help = HelpStatuses(Run({"--help"}).out);
   const StatusTexts manual = ManualStatuses(ReadBytes(KORVANE_SOURCE_DIR "/docs/korvane-cli.1"));
