@@ -7,15 +7,15 @@
 #include "cli/FolderChoice.h"
 #include "cli/RememberingSettingsStore.h"
 #include "cli/TerminalUserInterface.h"
+#include "cli/UserSettings.h"
 #include "engine/Converter.h"
 #include "platform/NativeFileSystem.h"
-#include "ui/qtcore/QtSettingsStore.h"
 
 namespace korvane::cli {
 
 // The window's census without the window: the folder check, then the count of the old ghosts.
 int RunCheck(const Options& options) {
-  QtSettingsStore stored;
+  UserSettingsStore stored;
   RememberingSettingsStore settings(stored, options.remember);
   const FolderPair pair = ChooseFolders(settings, options);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();

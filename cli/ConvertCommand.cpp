@@ -14,12 +14,12 @@
 #include "cli/RunFollower.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalUserInterface.h"
+#include "cli/UserSettings.h"
 #include "engine/Converter.h"
 #include "engine/Plan.h"
 #include "engine/RunLock.h"
 #include "folders/InstallationLayout.h"
 #include "platform/NativeFileSystem.h"
-#include "ui/qtcore/QtSettingsStore.h"
 
 namespace korvane::cli {
 
@@ -38,7 +38,7 @@ void PrintJsonEnd(const RunFollower& follower, bool errors, const std::string& s
 
 // What a run would do, found without changing anything.
 int RunDryConversion(const Options& options) {
-  QtSettingsStore stored;
+  UserSettingsStore stored;
   RememberingSettingsStore settings(stored, options.remember);
   const FolderPair pair = ChooseFolders(settings, options);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
@@ -70,7 +70,7 @@ int RunConvert(const Options& options) {
         stderr);
     return kUsage;
   }
-  QtSettingsStore stored;
+  UserSettingsStore stored;
   RememberingSettingsStore settings(stored, options.remember);
   const FolderPair pair = ChooseFolders(settings, options);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();

@@ -2,11 +2,12 @@
 
 namespace korvane::cli {
 
-// What korvane-cli's exit status tells a script.
+// What korvane-cli's exit status tells a script; its help, manual page and README say the same.
 enum ExitStatus : int {
-  kSuccess = 0,      // everything converted (or undone), or the check passed
-  kRunErrors = 1,    // the run reported errors, a dry run found problems, or the user declined
-  kUsage = 2,        // wrong arguments, or no way to confirm the conversion
+  kSuccess = 0,      // the check passed, the ghosts were converted or put back, the runs listed
+  kRunErrors = 1,    // the run reported errors, a dry run found problems, an undo left ghosts
+                     // alone, no run to undo, the runs unreadable, or the question was declined
+  kUsage = 2,        // wrong arguments, the two paths not set, or no way to ask for confirmation
   kFolderCheck = 3,  // the folder check refused the pair
   kLocked = 4,       // another run holds the destination folder
 };

@@ -35,9 +35,16 @@ std::string HelpText() {
       "  --help        show this help and exit\n"
       "  --version     show the version and exit\n"
       "\n"
-      "Exit status: 0 done, 1 the run reported errors, a dry run found problems or the\n"
-      "run was declined, 2 usage error, 3 the folder check failed, 4 another run holds\n"
-      "the new installation's ghost folder.\n";
+      "Exit status:\n"
+      "  0  done: the folders passed the check, the ghosts were converted or put back,\n"
+      "     or the runs were listed\n"
+      "  1  the run reported errors, a dry run found problems, an undo left ghosts\n"
+      "     alone, there was no run to undo, the runs could not be read, or the\n"
+      "     question was declined\n"
+      "  2  usage error: wrong arguments, the two paths not set, or no terminal to\n"
+      "     ask on without --yes\n"
+      "  3  the folder check failed\n"
+      "  4  another run holds the new installation's ghost folder\n";
   return text;
 }
 

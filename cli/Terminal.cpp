@@ -1,6 +1,11 @@
 #include "cli/Terminal.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +13,15 @@
 
 namespace korvane::cli {
 
+#ifdef _WIN32
+// A console, not merely a character device: the C runtime's isatty takes NUL for a terminal.
+bool IsTerminal(std::FILE* stream) {
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
+}
+#else
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+#endif
 
 std::string SystemLineEnds(std::string_view text) {
   std::string result;

@@ -66,7 +66,8 @@ int RunUndo(const Options& options) {
   FileSystem& fs = *nativeFs;
   std::vector<Journal> runs;
   if (const ErrorCode code = ReadHistory(fs, runs)) {
-    std::fputs(("korvane-cli: cannot read the runs: " + fs.ErrorText(code)).c_str(), stderr);
+    std::fputs(SystemLineEnds("korvane-cli: cannot read the runs: " + fs.ErrorText(code)).c_str(),
+               stderr);
     return kRunErrors;
   }
   const Journal* run = FindRun(runs, options.run);

@@ -4,11 +4,19 @@
 
 #include "cli/Arguments.h"
 #include "cli/ExitStatus.h"
+#include "cli/FolderChoice.h"
 #include "cli/Help.h"
 
-int main(int argc, char* argv[]) {
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32/WideText.h"
+#endif
+
+namespace {
+
+int Run(const std::vector<std::string>& arguments) {
   using namespace korvane::cli;
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   Invocation invocation;
   std::string error;
   if (!ParseArguments(arguments, invocation, error)) {
@@ -25,5 +33,27 @@ int main(int argc, char* argv[]) {
     case Invocation::Action::kRun:
       break;
   }
+  if ((invocation.command->options & kFromOption) != 0 && !FoldersSet(invocation.options))
+    return kUsage;
   return invocation.command->run(invocation.options);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments as the UTF-8 the core takes, whatever the system's code page; the console shows
+// and reads UTF-8 too, and draws the progress line's control sequences rather than print them.
+int wmain(int argc, wchar_t* argv[]) {
+  SetConsoleOutputCP(CP_UTF8);
+  SetConsoleCP(CP_UTF8);
+  const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(errors, &mode))
+    SetConsoleMode(errors, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(korvane::Utf8(argv[i]));
+  return Run(arguments);
+}
+#else
+int main(int argc, char* argv[]) { return Run({argv + (argc > 0 ? 1 : 0), argv + argc}); }
+#endif

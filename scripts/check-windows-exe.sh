@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Checks the shipped Korvane.exe without running it (these machines run no 32-bit code): a 32-bit
-# PE file for the GUI subsystem, with the version resource, importing only system DLLs, so that it
-# runs on a bare Windows with nothing beside it. check-windows-exe.sh [EXE]
+# Checks a shipped program without running it (these machines run no 32-bit code): a 32-bit PE
+# file for its subsystem (GUI for Korvane.exe, console for korvane-cli.exe), with its version
+# resource, importing only system DLLs, so that it runs on a bare Windows with nothing beside it.
+# check-windows-exe.sh [EXE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe="${1:-build/windows-i686/ui/win32/Korvane.exe}"
+name=$(basename "$exe")
 headers=$(i686-w64-mingw32-objdump -p "$exe")
 fail() {
   echo "check-windows-exe: $exe: $*" >&2
   exit 1
 }
+if [ "$name" = korvane-cli.exe ]; then
+  subsystem="00000003[[:space:]]+\(Windows CUI\)" kind=console
+else
+  subsystem="00000002[[:space:]]+\(Windows GUI\)" kind=GUI
+fi
 
 grep -q "file format pei-i386" <<< "$headers" || fail "not a 32-bit PE file (pei-i386)"
-grep -Eq "^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)" <<< "$headers" ||
-  fail "not for the Windows GUI subsystem"
+grep -Eq "^Subsystem[[:space:]]+$subsystem" <<< "$headers" ||
+  fail "not for the Windows $kind subsystem"
 grep -q "Resource Directory \[.rsrc\]" <<< "$headers" || fail "no resources"
 # The version record's strings are UTF-16 in the resources.
 wide=$(strings -el "$exe")
-for text in VS_VERSION_INFO OriginalFilename Korvane.exe 1.0.0.1; do
+for text in VS_VERSION_INFO OriginalFilename "$name" 1.0.0.1; do
   grep -qx "$text" <<< "$wide" || fail "no version resource ($text not found)"
 done
 
@@ -28,5 +35,5 @@ while read -r dll; do
   lower=$(tr '[:upper:]' '[:lower:]' <<< "$dll")
   [[ "$lower" =~ $system_dlls ]] || fail "imports $dll, which is not a system DLL"
 done <<< "$dlls"
-echo "check-windows-exe: $exe is a 32-bit GUI program with its version record, importing only" \
+echo "check-windows-exe: $exe is a 32-bit $kind program with its version record, importing only" \
   $(tr '\n' ' ' <<< "$dlls")

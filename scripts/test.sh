@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: natively in an optimised build and
 # under AddressSanitizer and UndefinedBehaviorSanitizer; compiles the plain Release build a packager
-# makes; then builds the shipped 32-bit Korvane.exe and checks it, and runs the Windows build's
-# tests (x86_64) under wine64.
+# makes; then builds the shipped 32-bit Korvane.exe and korvane-cli.exe and checks them and their
+# zip, and runs the Windows build's tests (x86_64) under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
@@ -28,10 +28,14 @@ echo "=== release build (compile only) ==="
 cmake --preset release
 stage "release build" cmake --build --preset release -j "$jobs"
 
-echo "=== windows-i686 build (Korvane.exe) ==="
+echo "=== windows-i686 build (Korvane.exe, korvane-cli.exe) ==="
 cmake --preset windows-i686
 stage "windows-i686 build" cmake --build --preset windows-i686 -j "$jobs" --target all korvane_zip
 bash scripts/check-windows-exe.sh build/windows-i686/ui/win32/Korvane.exe
+bash scripts/check-windows-exe.sh build/windows-i686/cli/korvane-cli.exe
+zip_files=$(cmake -E tar tf build/windows-i686/Korvane-*-windows.zip | LC_ALL=C sort | tr '\n' ' ')
+[ "$zip_files" = "Korvane.exe ReadMe.txt korvane-cli.exe " ] ||
+  { echo "the Windows zip holds: $zip_files" >&2; exit 1; }
 
 echo "=== windows-x86_64-tests build, tests under wine64 ==="
 cmake --preset windows-x86_64-tests

@@ -17,6 +17,16 @@ class NullUserInterface : public UserInterface {
   void Warn(const std::string&) override {}
 };
 
+// A user who confirms at once and reads the summary without a pause; the summary is kept.
+class PromptBoxes : public MessageBoxes {
+ public:
+  bool Confirm(const std::string&) override { return true; }
+  void Inform(const std::string& text) override { summary = text; }
+  void Warn(const std::string&) override {}
+
+  std::string summary;
+};
+
 // Settings that keep nothing, so a benchmark never touches the user's own.
 class NullSettingsStore : public SettingsStore {
  public:

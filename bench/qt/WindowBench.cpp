@@ -24,23 +24,16 @@
 namespace korvane::bench {
 namespace {
 
-// The main window with a user who confirms at once and reads the summary without a pause: every
-// other part of the command, the console and the painting included, is the window's own.
-class PromptWindow : public CConverterDlg {
- public:
-  using CConverterDlg::CConverterDlg;
-  bool Confirm(const std::string&) override { return true; }
-  void Inform(const std::string& text) override { summary = text; }
-  std::string summary;
-};
-
 double TimeWindow(const GhostTree& tree, int ghosts) {
   // The window writes the journal of its run: beside the installations, as the engine's does.
   KeepJournalsBeside(tree);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
   NullSettingsStore settings;
-  PromptWindow window(fs, settings, {tree.oldRoot, tree.newRoot});
+  // A user who confirms at once and reads the summary without a pause: every other part of the
+  // command, the console and the painting included, is the window's own.
+  PromptBoxes user;
+  CConverterDlg window(fs, settings, {tree.oldRoot, tree.newRoot}, &user);
   window.show();
   QCoreApplication::processEvents();
   auto* convert = window.findChild<QPushButton*>(QStringLiteral("convert"));
@@ -49,7 +42,7 @@ double TimeWindow(const GhostTree& tree, int ghosts) {
   convert->click();
   QCoreApplication::processEvents();  // the last frame
   const double seconds = stopwatch.Elapsed().wall;
-  CheckAllConverted(tree, ghosts, window.summary.find("error") != std::string::npos, "window");
+  CheckAllConverted(tree, ghosts, user.summary.find("error") != std::string::npos, "window");
   return seconds;
 }
 

@@ -23,15 +23,12 @@ namespace korvane::bench {
 namespace {
 
 // The main window with a user who presses Convert as soon as it opens, confirms at once and reads
-// the summary without a pause: every other part of the command, the console and the painting
-// included, is the window's own. The window closes when the command ends.
+// the summary without a pause (PromptBoxes): every other part of the command, the console and the
+// painting included, is the window's own. The window closes when the command ends.
 class PromptWindow : public CConverterDlg {
  public:
   using CConverterDlg::CConverterDlg;
-  bool Confirm(const std::string&) override { return true; }
-  void Inform(const std::string& text) override { summary = text; }
 
-  std::string summary;
   double seconds = 0;
 
  protected:
@@ -55,9 +52,10 @@ double TimeWindow(const GhostTree& tree, int ghosts) {
   KeepJournalsBeside(tree);
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
   NullSettingsStore settings;
-  PromptWindow window(*fs, settings, {tree.oldRoot, tree.newRoot});
+  PromptBoxes user;
+  PromptWindow window(*fs, settings, {tree.oldRoot, tree.newRoot}, &user);
   window.RunModal(nullptr);
-  CheckAllConverted(tree, ghosts, window.summary.find("error") != std::string::npos, "window");
+  CheckAllConverted(tree, ghosts, user.summary.find("error") != std::string::npos, "window");
   return window.seconds;
 }
 

@@ -57,12 +57,13 @@ ErrorCode PosixFileSystem::StateFolder(std::string& folder) {
   if (state != nullptr && state[0] == '/') {
     folder = state;
   } else {
+    // Without a home it is still named, for the message that reports it.
     const char* home = getenv("HOME");
-    if (home == nullptr || home[0] != '/') return ENOENT;
-    folder = std::string(home) + "/.local/state";
+    folder = home != nullptr && home[0] == '/' ? home : "~";
+    folder += "/.local/state";
   }
   folder += "/Korvane";
-  return MakeFolders(folder);
+  return folder[0] == '/' ? MakeFolders(folder) : ENOENT;
 }
 
 ErrorCode PosixFileSystem::OpenAppendFile(const std::string& path, bool create,

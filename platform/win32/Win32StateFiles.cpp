@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,17 +36,26 @@ ErrorCode Win32FileSystem::EntryExists(const std::string& path) {
 }
 
 ErrorCode Win32FileSystem::StateFolder(std::string& folder) {
-  wchar_t local[MAX_PATH * 4];
-  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH * 4);
-  if (length == 0 || length >= MAX_PATH * 4) return ERROR_PATH_NOT_FOUND;
-  folder = Utf8(std::wstring_view(local, length));
-  for (const char* level : {"Ombrel", "Korvane"}) {
-    folder += kSeparator;
-    folder += level;
-    if (!CreateDirectoryW(WidePath(folder).c_str(), nullptr) &&
+  // %LOCALAPPDATA%; where the variable is not set, the folder the shell knows it by.
+  std::wstring local(GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0), L'\0');
+  local.resize(local.empty() ? 0
+                             : GetEnvironmentVariableW(L"LOCALAPPDATA", local.data(),
+                                                       static_cast<DWORD>(local.size())));
+  if (local.empty()) {
+    PWSTR known = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &known)))
+      local = known;
+    CoTaskMemFree(known);
+  }
+  // A folder that cannot be had is still named, for the message that reports it.
+  const std::string company =
+      (local.empty() ? std::string("%LOCALAPPDATA%") : Utf8(local)) + kSeparator + "Ombrel";
+  folder = company + kSeparator + "Korvane";
+  if (local.empty()) return ERROR_PATH_NOT_FOUND;
+  for (const std::string& level : {company, folder})
+    if (!CreateDirectoryW(WidePath(level).c_str(), nullptr) &&
         GetLastError() != ERROR_ALREADY_EXISTS)
       return LastError();
-  }
   return kSuccess;
 }
 

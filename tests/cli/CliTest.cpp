@@ -2,9 +2,14 @@
 
 #include <QSettings>
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Converter.h"
@@ -254,11 +259,38 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"ConvertNewMissing", false, {"convert", "--yes", "--json"}}),
     NameOf<RefusedCase>);
 
-TEST_F(CliTest, CheckWithNothingStoredRefusesTheEmptyPair) {
-  const CliResult result = Run({"check"});
-  EXPECT_EQ(result.status, 3);
-  EXPECT_EQ(result.err, "Can't find valid Torvel 1.8 Mod at \n");
+// A command that needs the pair, with a root neither stored nor given: the folder dialog's words,
+// the options that give the roots, and no folder check on an empty root.
+struct UnsetCase {
+  const char* name;
+  bool storeOld;  // the real old root is stored; otherwise nothing is
+  Args arguments;
+};
+
+class CliUnsetTest : public CliTest, public testing::WithParamInterface<UnsetCase> {};
+
+TEST_P(CliUnsetTest, SaysTheTwoPathsMustBeSet) {
+  MakeInstallation(false);
+  if (GetParam().storeOld) StoreSettings(oldRoot, "");
+  const Files before = Tree();
+  const CliResult result = Run(GetParam().arguments);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "The two paths must be set\n"
+            "Give them with --from OLD --to NEW; --remember stores them for the next run.\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Tree(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CliUnsetTest,
+    testing::Values(UnsetCase{"Check", false, {"check"}},
+                    UnsetCase{"Convert", false, {"convert", "--yes"}},
+                    UnsetCase{"ConvertWithoutYes", false, {"convert"}},
+                    UnsetCase{"DryRun", false, {"convert", "--dry-run", "--json"}},
+                    UnsetCase{"OnlyTheOldStored", true, {"check", "--remember"}},
+                    UnsetCase{"OnlyTheOldGiven", false, {"convert", "--yes", "--from", "old"}}),
+    NameOf<UnsetCase>);
 
 TEST_F(CliTest, ConvertWithoutTerminalOrYesChangesNothing) {
   MakeInstallation(false);
@@ -421,6 +453,283 @@ TEST_F(CliTest, ConvertJsonLinesParseBackToTheEngineText) {
   EXPECT_EQ(summary->at("type"), "summary");
   EXPECT_EQ(summary->at("text"), engine.summary);
 }
+
+// The exit statuses as a reader finds them in the help, the manual page or the README: each
+// status's text, on one line with single spaces and without markup.
+using StatusTexts = std::map<int, std::string>;
+
+void AddWords(std::string& text, std::string_view words) {
+  std::string line(words);
+  for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+  line.erase(std::remove(line.begin(), line.end(), '`'), line.end());
+  std::istringstream split(line);
+  for (std::string word; split >> word;) text += (text.empty() ? "" : " ") + word;
+}
+
+// The help: "Exit status:", then "  N  text" with continuation lines indented further.
+StatusTexts HelpStatuses(const std::string& help) {
+  StatusTexts texts;
+  std::istringstream lines(help.substr(help.find("Exit status:\n")));
+  int status = -1;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > 3 && line.starts_with("  ") && std::isdigit(line[2]))
+      AddWords(texts[status = line[2] - '0'], line.substr(3));
+    else if (status >= 0 && line.starts_with("     "))
+      AddWords(texts[status], line);
+  }
+  return texts;
+}
+
+// The manual page's EXIT STATUS section: ".TP", ".B N", then the text, whose macros are dropped.
+StatusTexts ManualStatuses(const std::string& page) {
+  StatusTexts texts;
+  const std::size_t start = page.find(".SH EXIT STATUS\n");
+  std::istringstream lines(page.substr(start, page.find(".SH ", start + 1) - start));
+  int status = -1;
+  bool number = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == ".TP") {
+      number = true;
+    } else if (number) {
+      status = line.back() - '0';
+      number = false;
+    } else if (status >= 0) {
+      const std::size_t macro = line.starts_with(".") ? line.find(' ') : 0;
+      AddWords(texts[status], macro == std::string::npos ? "" : line.substr(macro));
+    }
+  }
+  return texts;
+}
+
+// The README's list after "Exit status:": "- N: text" with continuation lines indented.
+StatusTexts ReadmeStatuses(const std::string& readme) {
+  StatusTexts texts;
+  std::istringstream lines(readme.substr(readme.find("\nExit status:\n")));
+  int status = -1;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("- ") && line.size() > 3 && line[3] == ':')
+      AddWords(texts[status = line[2] - '0'], line.substr(4));
+    else if (status >= 0 && line.starts_with("  "))
+      AddWords(texts[status], line);
+    else if (status >= 0)
+      break;
+  }
+  return texts;
+}
+
+// What leads to a status, before the command runs.
+enum class Before {
+  kNothing,            // no installation, nothing stored, no run
+  kInstallation,       // the installation, nothing converted
+  kClash,              // the installation with a converted ghost in the way of an old one
+  kConverted,          // the installation converted by a run
+  kChangedSinceRun,    // converted, then a converted ghost changed
+  kRunsUnreadable,     // a file where a folder above the runs' should be
+  kDestinationLocked,  // the installation, its ghost folder held by another run
+};
+
+struct StatusCase {
+  const char* name;
+  Before before;
+  Args arguments;     // OLD, NEW and NOWHERE stand for those folders
+  const char* typed;  // what the user types on a terminal; null: no terminal
+  int status;
+  std::string explanation;  // what the help, the manual page and the README say of that status
+};
+
+class CliExitStatusTest : public CliTest, public testing::WithParamInterface<StatusCase> {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    // The runs' journals go under the test's own home.
+    unsetenv("XDG_STATE_HOME");
+  }
+
+  void Prepare(Before before) {
+    switch (before) {
+      case Before::kNothing:
+        return;
+      case Before::kInstallation:
+        return MakeInstallation(false);
+      case Before::kClash:
+        return MakeInstallation(true);
+      case Before::kConverted:
+      case Before::kChangedSinceRun:
+        MakeInstallation(false);
+        ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 0);
+        if (before == Before::kChangedSinceRun)
+          WriteBytes(NewGhost("keep04_tv_sib.grec"), "changed since the run");
+        return;
+      case Before::kRunsUnreadable:
+        return WriteBytes(home + "/.local", "");
+      case Before::kDestinationLocked:
+        MakeInstallation(false);
+        stdfs::create_directories(newRoot + "/system/ghosts");
+        ASSERT_EQ(fs->LockFolder(newRoot + "/system/ghosts", lock), kSuccess);
+        return;
+    }
+  }
+
+  Args Arguments(Args arguments) const {
+    for (std::string& argument : arguments) {
+      if (argument == "OLD") argument = oldRoot;
+      if (argument == "NEW") argument = newRoot;
+      if (argument == "NOWHERE") argument = nowhere;
+    }
+    return arguments;
+  }
+
+  const std::unique_ptr<FileSystem> fs = NativeFileSystem();
+  std::unique_ptr<FolderLock> lock;
+};
+
+TEST_P(CliExitStatusTest, IsTheOneTheHelpGivesForIt) {
+  const StatusCase& c = GetParam();
+  Prepare(c.before);
+  const Args arguments = Arguments(c.arguments);
+  const CliResult result =
+      c.typed == nullptr ? Run(arguments) : RunCliOnTerminal(arguments, c.typed, home, config);
+  EXPECT_EQ(result.status, c.status) << result.out << result.err;
+  // Lines end in LF alone, whatever ends the engine's texts; a terminal adds its own CRs.
+  if (c.typed == nullptr) {
+    EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find('\r'), std::string::npos) << result.err;
+  }
+
+  const StatusTexts help = HelpStatuses(Run({"--help"}).out);
+  const StatusTexts manual = ManualStatuses(ReadBytes(KORVANE_SOURCE_DIR "/docs/korvane-cli.1"));
+  const StatusTexts readme = ReadmeStatuses(ReadBytes(KORVANE_SOURCE_DIR "/README.md"));
+  for (const StatusTexts* texts : {&help, &manual, &readme}) {
+    EXPECT_EQ(texts->size(), 5u);
+    // The manual page starts each text with a capital.
+    std::string text = texts->count(c.status) ? texts->at(c.status) : "";
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(text[0]));
+    EXPECT_NE(text.find(c.explanation), std::string::npos) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, CliExitStatusTest,
+    testing::Values(
+        StatusCase{"Checked",
+                   Before::kInstallation,
+                   {"check", "--from", "OLD", "--to", "NEW"},
+                   nullptr,
+                   0,
+                   "the folders passed the check"},
+        StatusCase{"Converted",
+                   Before::kInstallation,
+                   {"convert", "--yes", "--from", "OLD", "--to", "NEW"},
+                   nullptr,
+                   0,
+                   "the ghosts were converted or put back"},
+        StatusCase{"Undone",
+                   Before::kConverted,
+                   {"undo", "--yes"},
+                   nullptr,
+                   0,
+                   "the ghosts were converted or put back"},
+        StatusCase{"Listed", Before::kNothing, {"history"}, nullptr, 0, "the runs were listed"},
+        StatusCase{"RunErrors",
+                   Before::kClash,
+                   {"convert", "--yes", "--from", "OLD", "--to", "NEW"},
+                   nullptr,
+                   1,
+                   "the run reported errors"},
+        StatusCase{"DryRunProblems",
+                   Before::kClash,
+                   {"convert", "--dry-run", "--from", "OLD", "--to", "NEW"},
+                   nullptr,
+                   1,
+                   "a dry run found problems"},
+        StatusCase{"UndoLeftGhostsAlone",
+                   Before::kChangedSinceRun,
+                   {"undo", "--yes"},
+                   nullptr,
+                   1,
+                   "an undo left ghosts alone"},
+        StatusCase{"NoRunToUndo",
+                   Before::kNothing,
+                   {"undo", "--yes"},
+                   nullptr,
+                   1,
+                   "there was no run to undo"},
+        StatusCase{"HistoryUnreadable",
+                   Before::kRunsUnreadable,
+                   {"history"},
+                   nullptr,
+                   1,
+                   "the runs could not be read"},
+        StatusCase{"UndoUnreadable",
+                   Before::kRunsUnreadable,
+                   {"undo", "--yes"},
+                   nullptr,
+                   1,
+                   "the runs could not be read"},
+        StatusCase{"ConvertDeclined",
+                   Before::kInstallation,
+                   {"convert", "--from", "OLD", "--to", "NEW"},
+                   "n\n",
+                   1,
+                   "the question was declined"},
+        StatusCase{
+            "UndoDeclined", Before::kConverted, {"undo"}, "n\n", 1, "the question was declined"},
+        StatusCase{"WrongArguments",
+                   Before::kInstallation,
+                   {"convert", "--frob"},
+                   nullptr,
+                   2,
+                   "wrong arguments"},
+        StatusCase{
+            "PathsNotSet", Before::kInstallation, {"check"}, nullptr, 2, "the two paths not set"},
+        StatusCase{"ConvertWithoutTerminal",
+                   Before::kInstallation,
+                   {"convert", "--from", "OLD", "--to", "NEW"},
+                   nullptr,
+                   2,
+                   "no terminal to ask on without --yes"},
+        StatusCase{"UndoWithoutTerminal",
+                   Before::kConverted,
+                   {"undo"},
+                   nullptr,
+                   2,
+                   "no terminal to ask on without --yes"},
+        StatusCase{"FolderCheck",
+                   Before::kInstallation,
+                   {"check", "--from", "NOWHERE", "--to", "NEW"},
+                   nullptr,
+                   3,
+                   "the folder check failed"},
+        StatusCase{"Locked",
+                   Before::kDestinationLocked,
+                   {"convert", "--yes", "--from", "OLD", "--to", "NEW"},
+                   nullptr,
+                   4,
+                   "another run holds the new installation's ghost folder"}),
+    NameOf<StatusCase>);
+
+// Messages of the runs' folder, which ends in the system's text, end their line as the others do.
+struct UnreadableCase {
+  const char* name;
+  Args arguments;
+};
+
+class CliUnreadableRunsTest : public CliTest, public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(CliUnreadableRunsTest, SayWhyWithoutACarriageReturn) {
+  unsetenv("XDG_STATE_HOME");
+  WriteBytes(home + "/.local", "");
+  const CliResult result = Run(GetParam().arguments);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "korvane-cli: cannot read the runs: Not a directory\n");
+  EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CliUnreadableRunsTest,
+                         testing::Values(UnreadableCase{"History", {"history"}},
+                                         UnreadableCase{"Undo", {"undo", "--yes"}},
+                                         UnreadableCase{"UndoDryRun", {"undo", "--dry-run"}}),
+                         NameOf<UnreadableCase>);
 
 }  // namespace
 }  // namespace korvane::test

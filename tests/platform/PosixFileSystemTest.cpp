@@ -1,9 +1,12 @@
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,74 @@ TEST(PosixErrors, AreTheSystemCodes) {
   EXPECT_EQ(files->MakeFolder(dir / "a/b"), ENOENT);
   EXPECT_EQ(files->LockFolder(dir / "none", lock), ENOENT);
 }
+
+// The folder of the journals, with XDG_STATE_HOME and HOME as the case sets them (null: unset);
+// both are put back afterwards.
+struct StateCase {
+  const char* name;
+  const char* state;  // "TMP" stands for a temporary folder
+  const char* home;
+  ErrorCode code;
+  std::string folder;  // "TMP" as above
+};
+
+void PrintTo(const StateCase& c, std::ostream* out) { *out << c.name; }
+
+class PosixStateFolderTest : public testing::TestWithParam<StateCase> {
+ protected:
+  ~PosixStateFolderTest() override {
+    Restore("XDG_STATE_HOME", state_);
+    Restore("HOME", home_);
+  }
+
+  static std::optional<std::string> Saved(const char* name) {
+    const char* value = getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  std::string Expand(const char* text) const {
+    const std::string value = text;
+    return value.starts_with("TMP") ? dir_.Path() + value.substr(3) : value;
+  }
+  void Set(const char* name, const char* value) {
+    if (value)
+      setenv(name, Expand(value).c_str(), 1);
+    else
+      unsetenv(name);
+  }
+
+  TempDir dir_;
+
+ private:
+  const std::optional<std::string> state_ = Saved("XDG_STATE_HOME");
+  const std::optional<std::string> home_ = Saved("HOME");
+};
+
+TEST_P(PosixStateFolderTest, IsMadeOrNamed) {
+  const StateCase& c = GetParam();
+  Set("XDG_STATE_HOME", c.state);
+  Set("HOME", c.home);
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+  std::string folder;
+  EXPECT_EQ(files->StateFolder(folder), c.code);
+  EXPECT_EQ(folder, Expand(c.folder.c_str()));
+  EXPECT_EQ(fs::is_directory(folder), c.code == kSuccess);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, PosixStateFolderTest,
+    testing::Values(StateCase{"StateHome", "TMP/state", "TMP", kSuccess, "TMP/state/Korvane"},
+                    StateCase{"Home", nullptr, "TMP", kSuccess, "TMP/.local/state/Korvane"},
+                    StateCase{"RelativeStateHome", "state", "TMP", kSuccess,
+                              "TMP/.local/state/Korvane"},
+                    StateCase{"NoHome", nullptr, nullptr, ENOENT, "~/.local/state/Korvane"},
+                    StateCase{"RelativeHome", nullptr, "home", ENOENT, "~/.local/state/Korvane"}),
+    [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,6 +161,77 @@ TEST_F(ApplicationTest, AsksForTheFoldersThenConvertsAndShowsTheAboutBox) {
   EXPECT_EQ(ReadBytes(destination + "bigmap01_tv_ral.grec"), "bigmaptv_ral_01 2 17\r\n");
   EXPECT_EQ(ReadBytes(destination + "map02_tv_sib.grec"), "maptv_sib_02 3\r\n");
   EXPECT_EQ(ListNames(old + "\\ghosts"), std::vector<std::string>{});
+}
+
+// Where a window's centre is, in screen pixels.
+POINT CentreOf(const RECT& rect) {
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// Whether the window's centre is on that of `around`, give or take the pixel of an odd size.
+testing::AssertionResult CentredOn(HWND window, const RECT& around) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  const POINT centre = CentreOf(rect), expected = CentreOf(around);
+  if (std::abs(centre.x - expected.x) <= 1 && std::abs(centre.y - expected.y) <= 1)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "centred at " << centre.x << "," << centre.y
+                                     << " instead of " << expected.x << "," << expected.y;
+}
+
+RECT WorkArea(HWND window) {
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &screen);
+  return screen.rcWork;
+}
+
+RECT WindowRect(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+TEST_F(ApplicationTest, SetPathsIsModalOverTheMainWindowAndDialogsOpenCentred) {
+  const std::string old = dir_ / "old", neu = dir_ / "new";
+  Run([&] {
+    // The first dialog has no owner: it opens in the middle of the screen.
+    const HWND start = driver_.WaitForDialog(L"Set Torvels Paths");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(GetWindow(start, GW_OWNER), nullptr);
+    EXPECT_TRUE(CentredOn(start, WorkArea(start)));
+    WindowDriver::Type(start, IDC_FROM, old);
+    WindowDriver::Type(start, IDC_TO, neu);
+    WindowDriver::Click(start, IDC_SET);
+    const HWND main = driver_.WaitForDialog(L"Korvane");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(CentredOn(main, WorkArea(main)));
+
+    // Set Paths from the main window: owned by it, over its middle, and the main window takes no
+    // input until it closes.
+    WindowDriver::Click(main, IDC_SETPATHS);
+    const HWND paths = driver_.WaitForDialog(L"Set Torvels Paths");
+    ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(GetWindow(paths, GW_OWNER), main);
+    EXPECT_FALSE(IsWindowEnabled(main));
+    EXPECT_TRUE(CentredOn(paths, WindowRect(main)));
+    PostMessageW(paths, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(driver_.WaitUntilGone(paths));
+    EXPECT_TRUE(IsWindowEnabled(main));
+
+    // Moved, the main window takes its dialogs along.
+    SetWindowPos(main, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PostMessageW(main, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    const HWND about = driver_.WaitForDialog(L"About Korvane");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(GetWindow(about, GW_OWNER), main);
+    EXPECT_FALSE(IsWindowEnabled(main));
+    EXPECT_TRUE(CentredOn(about, WindowRect(main)));
+    PostMessageW(about, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_TRUE(driver_.WaitUntilGone(about));
+    PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(driver_.WaitUntilGone(main));
+  });
 }
 
 TEST_F(ApplicationTest, CancellingAtStartEndsAndStoresNothing) {

@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QScreen>
 
 #include "res/DialogLayouts.h"
 #include "ui/SetPaths.h"
@@ -16,15 +18,17 @@ namespace korvane {
 namespace {
 // Convert has the ID of OK, which is Windows' own: Enter converts.
 constexpr int kConvertId = 1;
+constexpr double kFallbackRate = 60.0;  // frames per second when the screen does not say
 }  // namespace
 
-CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const FolderPair& roots)
+CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const FolderPair& roots,
+                             MessageBoxes* boxes)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       fs_(fs),
       boxes_(this),
-      converter_(*this, fs, settings),
-      pacer_(*this) {
+      adapter_(*this, boxes != nullptr ? *boxes : boxes_),
+      converter_(adapter_, fs, settings) {
   converter_.state.oldRoot = roots.oldRoot;
   converter_.state.newRoot = roots.newRoot;
   // Every run can be undone from its journal with the command-line program.
@@ -53,44 +57,22 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
 
 int CConverterDlg::DoModal() {
   converter_.ReportOldGhosts();
-  ShowPublished();
+  adapter_.ShowPublished();
   return exec();
 }
 
-// A run publishes after every ghost. The control is brought up to date once per frame, when the
-// window paints, and before anything else the user can see: a scroll, a message box, the end of a
-// command. Handing it one line at a time would cost more than the conversion itself.
-void CConverterDlg::Publish(const std::string& console) {
-  log_ = &console;
-  published_ = console.size();
-  if (!pacer_.Due()) return;
-  const FrameClock::Clock::time_point start = FrameClock::Clock::now();
-  ShowPublished();
-  pacer_.Paint(start);
+void CConverterDlg::ShowConsole(std::string_view log) { console_->Show(log); }
+
+void CConverterDlg::ScrollConsoleToEnd() { console_->ScrollToEnd(); }
+
+double CConverterDlg::FramesPerSecond() const {
+  const QScreen* shown = screen();
+  return shown != nullptr && shown->refreshRate() > 0 ? shown->refreshRate() : kFallbackRate;
 }
 
-void CConverterDlg::ShowPublished() {
-  if (log_ != nullptr) console_->Show(std::string_view(*log_).substr(0, published_));
-}
-
-void CConverterDlg::ScrollToEnd() {
-  ShowPublished();
-  console_->ScrollToEnd();
-}
-
-bool CConverterDlg::Confirm(const std::string& text) {
-  ShowPublished();
-  return boxes_.Confirm(text);
-}
-
-void CConverterDlg::Inform(const std::string& text) {
-  ShowPublished();
-  boxes_.Inform(text);
-}
-
-void CConverterDlg::Warn(const std::string& text) {
-  ShowPublished();
-  boxes_.Warn(text);
+void CConverterDlg::PaintPending() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                  QEventLoop::ExcludeSocketNotifiers);
 }
 
 void CConverterDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -125,7 +107,7 @@ void CConverterDlg::OnConvert() {
   if (busy_) return;
   busy_ = true;
   converter_.OnConvert();
-  ShowPublished();
+  adapter_.ShowPublished();
   busy_ = false;
 }
 
@@ -133,8 +115,8 @@ void CConverterDlg::OnSetPaths() {
   if (busy_) return;
   busy_ = true;
   CSetPaths dialog;
-  korvane::OnSetPaths(converter_, fs_, *this, dialog);
-  ShowPublished();
+  korvane::OnSetPaths(converter_, fs_, adapter_, dialog);
+  adapter_.ShowPublished();
   busy_ = false;
 }
 

@@ -44,9 +44,9 @@ CSetPaths::CSetPaths(QWidget* parent)
   QPushButton* browseTo = AddButton(*this, layout, "browseTo", IDC_BROWSE_TO);
   QPushButton* browseFrom = AddButton(*this, layout, "browseFrom", IDC_BROWSE_FROM);
 
-  connect(set_, &QPushButton::clicked, this, &CSetPaths::OnSet);
-  connect(browseFrom, &QPushButton::clicked, this, &CSetPaths::OnBrowseFrom);
-  connect(browseTo, &QPushButton::clicked, this, &CSetPaths::OnBrowseTo);
+  connect(set_, &QPushButton::clicked, this, [this] { OnSet(); });
+  connect(browseFrom, &QPushButton::clicked, this, [this] { OnBrowseFrom(); });
+  connect(browseTo, &QPushButton::clicked, this, [this] { OnBrowseTo(); });
 }
 
 FolderDialog::Result CSetPaths::DoModal() {
@@ -63,27 +63,6 @@ void CSetPaths::UpdateData(bool saveAndValidate) {
     from_->setText(QString::fromStdString(m_strFrom));
     to_->setText(QString::fromStdString(m_strTo));
   }
-}
-
-void CSetPaths::OnSet() {
-  UpdateData(true);
-  if (!m_strFrom.empty() && !m_strTo.empty()) {
-    accept();
-  } else {
-    boxes_.Warn("The two paths must be set");
-  }
-}
-
-void CSetPaths::OnBrowseFrom() { Browse(m_strFrom); }
-void CSetPaths::OnBrowseTo() { Browse(m_strTo); }
-
-void CSetPaths::Browse(std::string& field) {
-  // What the user typed in the other edit is taken in first, so reloading the edits keeps it.
-  UpdateData(true);
-  const std::string folder = BrowseForFolder();
-  if (folder.empty()) return;
-  field = folder;
-  UpdateData(false);
 }
 
 std::string CSetPaths::BrowseForFolder() {

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/FolderDialog.h"
+#include "ui/SetPathsDialog.h"
 #include "ui/qt/QtMessageBoxes.h"
 
 namespace korvane {
 
 // The folder settings dialog: the old root (From) and the new root (To), typed or picked.
-class CSetPaths : public QDialog, public FolderDialog {
+class CSetPaths : public QDialog, public SetPathsDialog {
   Q_OBJECT
 
  public:
@@ -19,16 +19,14 @@ class CSetPaths : public QDialog, public FolderDialog {
   // Loads the fields into the edits and shows the dialog until Set or a cancel.
   Result DoModal() override;
 
- private:
-  // Moves the edits' texts into the fields (saving) or the fields into the edits.
-  void UpdateData(bool saveAndValidate);
-  void OnSet();
-  void OnBrowseFrom();
-  void OnBrowseTo();
-  void Browse(std::string& field);
-  // The folder the user picks with the desktop's folder picker; empty when cancelled.
-  std::string BrowseForFolder();
+ protected:
+  void UpdateData(bool saveAndValidate) override;
+  // The desktop's folder picker.
+  std::string BrowseForFolder() override;
+  void EndAccepted() override { accept(); }
+  MessageBoxes& Boxes() override { return boxes_; }
 
+ private:
   QPushButton* set_;
   QLineEdit* from_;
   QLineEdit* to_;

@@ -1,7 +1,5 @@
 #include "ui/win32/CConverterDlg.h"
 
-#include <string_view>
-
 #include "platform/win32/WideText.h"
 #include "res/resource.h"
 #include "ui/SetPaths.h"
@@ -14,10 +12,12 @@ namespace {
 constexpr double kFramesPerSecond = 60.0;
 }  // namespace
 
-CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const FolderPair& roots)
+CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const FolderPair& roots,
+                             MessageBoxes* boxes)
     : Dialog(IDD_KORVANE_DIALOG),
       fs_(fs),
-      converter_(*this, fs, settings),
+      adapter_(*this, boxes != nullptr ? *boxes : boxes_),
+      converter_(adapter_, fs, settings),
       m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
   converter_.state.oldRoot = roots.oldRoot;
   converter_.state.newRoot = roots.newRoot;
@@ -39,7 +39,7 @@ BOOL CConverterDlg::OnInitDialog() {
   SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessageW(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
   converter_.ReportOldGhosts();
-  ShowPublished();
+  adapter_.ShowPublished();
   return TRUE;
 }
 
@@ -47,7 +47,7 @@ void CConverterDlg::OnCommand(int id) {
   switch (id) {
     case IDOK:  // Convert has the ID of OK: Enter converts and never closes the window.
       converter_.OnConvert();
-      ShowPublished();
+      adapter_.ShowPublished();
       break;
     case IDC_SETPATHS:
       OnSetPaths();
@@ -58,9 +58,9 @@ void CConverterDlg::OnCommand(int id) {
 }
 
 void CConverterDlg::OnSetPaths() {
-  CSetPaths dialog;
-  korvane::OnSetPaths(converter_, fs_, *this, dialog);
-  ShowPublished();
+  CSetPaths dialog(Window());
+  korvane::OnSetPaths(converter_, fs_, adapter_, dialog);
+  adapter_.ShowPublished();
 }
 
 bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
@@ -101,22 +101,8 @@ void CConverterDlg::OnPaint() {
   EndPaint(Window(), &paint);
 }
 
-// A run publishes after every ghost. The control is brought up to date once per frame, and
-// before anything else the user can see: a scroll, a message box, the end of a command. Handing
-// it one line at a time would cost more than the conversion itself.
-void CConverterDlg::Publish(const std::string& console) {
-  log_ = &console;
-  published_ = console.size();
-  if (!clock_.Due(kFramesPerSecond)) return;
-  const FrameClock::Clock::time_point start = FrameClock::Clock::now();
-  ShowPublished();
-  PaintPending();
-  clock_.Painted(start);
-}
-
-void CConverterDlg::ShowPublished() {
-  if (log_ == nullptr) return;
-  const std::string_view tail = feed_.Take(std::string_view(*log_).substr(0, published_));
+void CConverterDlg::ShowConsole(std::string_view log) {
+  const std::string_view tail = feed_.Take(log);
   if (tail.empty()) return;
   const HWND console = Item(IDC_CONSOLE);
   // Appending moves the view to the end; a line that is only published keeps it where it was.
@@ -128,29 +114,15 @@ void CConverterDlg::ShowPublished() {
   if (nowFirst != firstLine) SendMessageW(console, EM_LINESCROLL, 0, firstLine - nowFirst);
 }
 
-void CConverterDlg::PaintPending() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
-}
-
-void CConverterDlg::ScrollToEnd() {
-  ShowPublished();
+void CConverterDlg::ScrollConsoleToEnd() {
   SendMessageW(Item(IDC_CONSOLE), EM_LINESCROLL, 0, 0xFFFF);
 }
 
-bool CConverterDlg::Confirm(const std::string& text) {
-  ShowPublished();
-  return boxes_.Confirm(text);
-}
+double CConverterDlg::FramesPerSecond() const { return kFramesPerSecond; }
 
-void CConverterDlg::Inform(const std::string& text) {
-  ShowPublished();
-  boxes_.Inform(text);
-}
-
-void CConverterDlg::Warn(const std::string& text) {
-  ShowPublished();
-  boxes_.Warn(text);
+void CConverterDlg::PaintPending() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
 }
 
 }  // namespace korvane

@@ -8,7 +8,7 @@
 namespace korvane {
 
 FolderDialog::Result CSetPaths::DoModal() {
-  return RunModal(nullptr) == IDOK ? Result::kAccepted : Result::kCancelled;
+  return RunModal(owner_) == IDOK ? Result::kAccepted : Result::kCancelled;
 }
 
 BOOL CSetPaths::OnInitDialog() {
@@ -34,32 +34,17 @@ void CSetPaths::OnCommand(int id) {
       OnSet();
       break;
     case IDC_BROWSE_FROM:
-      Browse(m_strFrom);
+      OnBrowseFrom();
       break;
     case IDC_BROWSE_TO:
-      Browse(m_strTo);
+      OnBrowseTo();
       break;
     default:
       Dialog::OnCommand(id);
   }
 }
 
-void CSetPaths::OnSet() {
-  UpdateData(true);
-  if (!m_strFrom.empty() && !m_strTo.empty())
-    EndDialog(Window(), IDOK);
-  else
-    boxes_.Warn("The two paths must be set");
-}
-
-void CSetPaths::Browse(std::string& field) {
-  // What the user typed in the other edit is taken in first, so reloading the edits keeps it.
-  UpdateData(true);
-  const std::string folder = BrowseForFolder();
-  if (folder.empty()) return;
-  field = folder;
-  UpdateData(false);
-}
+void CSetPaths::EndAccepted() { EndDialog(Window(), IDOK); }
 
 std::string CSetPaths::BrowseForFolder() {
   BROWSEINFOW info{};

@@ -1,8 +1,37 @@
 #include "ui/win32/Dialog.h"
 
+#include <algorithm>
+
 #include "platform/win32/WideText.h"
 
 namespace korvane {
+
+namespace {
+// Opens a dialog centred on its owner, or on the screen when it has none (or the owner is out of
+// sight), and inside the work area of the owner's screen.
+void CenterOnOwner(HWND window) {
+  const HWND owner = GetWindow(window, GW_OWNER);
+  const bool aroundOwner = owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner);
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  if (!GetMonitorInfoW(MonitorFromWindow(aroundOwner ? owner : window, MONITOR_DEFAULTTOPRIMARY),
+                       &screen))
+    return;
+  RECT around = screen.rcWork;
+  if (aroundOwner) GetWindowRect(owner, &around);
+  RECT rect;
+  GetWindowRect(window, &rect);
+  const LONG width = rect.right - rect.left;
+  const LONG height = rect.bottom - rect.top;
+  const RECT& work = screen.rcWork;
+  const LONG x = std::max(
+      work.left,
+      std::min(around.left + (around.right - around.left - width) / 2, work.right - width));
+  const LONG y = std::max(work.top, std::min(around.top + (around.bottom - around.top - height) / 2,
+                                             work.bottom - height));
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+}  // namespace
 
 INT_PTR Dialog::RunModal(HWND owner) {
   return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId_), owner,
@@ -20,6 +49,7 @@ INT_PTR CALLBACK Dialog::Procedure(HWND window, UINT message, WPARAM wParam, LPA
     auto* dialog = reinterpret_cast<Dialog*>(lParam);
     SetWindowLongPtrW(window, DWLP_USER, lParam);
     dialog->window_ = window;
+    CenterOnOwner(window);
     return dialog->OnInitDialog();
   }
   auto* dialog = reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, DWLP_USER));

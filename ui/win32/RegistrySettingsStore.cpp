@@ -3,12 +3,11 @@
 #include <windows.h>
 
 #include "platform/win32/WideText.h"
-#include "ui/win32/ApplicationName.h"
 
 namespace korvane {
 
-RegistrySettingsStore::RegistrySettingsStore(std::wstring company)
-    : branch_(L"Software\\" + company + L"\\" + ApplicationName()) {}
+RegistrySettingsStore::RegistrySettingsStore(std::wstring company, const std::wstring& application)
+    : branch_(L"Software\\" + company + L"\\" + application) {}
 
 std::string RegistrySettingsStore::Read(const std::string& section, const std::string& key) {
   const std::wstring subkey = branch_ + L"\\" + Wide(section);

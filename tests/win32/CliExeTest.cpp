@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/WideText.h"
+#include "tests/support/TempDir.h"
+#include "ui/win32/RegistrySettingsStore.h"
+
+namespace korvane::test {
+namespace {
+
+const wchar_t kBranch[] = L"Software\\Ombrel\\Korvane";
+
+const std::string kAdvice =
+    "It is now safe to delete your ghosts and ghosts_sib folders\t\r\nunder the torvel "
+    "folder.\r\n(Make sure they are empty).";
+
+std::string GrecTotal(const std::string& set, int count) {
+  return "Number of " + set + " .Grec Renamed, Edited and Moved : " + std::to_string(count) +
+         "\t\r\n\r\n";
+}
+
+std::string BooTotal(const std::string& set, int count) {
+  return "Number of " + set + " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
+}
+
+struct CliResult {
+  DWORD status = 0xFFFFFFFF;
+  std::string out;
+  std::string err;
+};
+
+// Every file under a folder and its bytes, by path relative to it.
+std::map<std::string, std::string> Files(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(PathOf(root)))
+    if (!entry.is_directory())
+      files[Utf8(std::filesystem::relative(entry.path(), PathOf(root)))] =
+          ReadBytes(Utf8(entry.path()));
+  return files;
+}
+
+// korvane-cli.exe itself, as a script or a user at a prompt starts it, on real installations, with
+// the window's settings branch of the registry and a %LOCALAPPDATA% of the test's own; both are
+// put back afterwards.
+class CliExeTest : public testing::Test {
+ protected:
+  CliExeTest() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kBranch);
+    CreateDirectoryW(Wide(dir_ / "local").c_str(), nullptr);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", Wide(dir_ / "local").c_str());
+    WriteBytes(old_ + "\\ghosts\\bigmap01.grec", "bigmap01 ghost record\r\nlaps 3\r\n");
+    WriteBytes(old_ + "\\ghosts\\bigmap01.boo_01", "boo");
+    WriteBytes(old_ + "\\ghosts_sib\\keep04.grec", "keep04 2\nlaps 2\n");
+    WriteBytes(new_ + "\\system\\readme.txt", "");
+  }
+  ~CliExeTest() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kBranch);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", savedLocal_ ? savedLocal_->c_str() : nullptr);
+  }
+
+  // Runs the program to its end with no console: standard input is NUL, standard output and error
+  // go to files.
+  CliResult Run(const std::vector<std::string>& arguments) {
+    std::wstring command = L"\"" + Wide(KORVANE_CLI_EXE) + L"\"";
+    for (const std::string& argument : arguments) command += L" \"" + Wide(argument) + L"\"";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const std::wstring out = Wide(dir_ / "stdout"), err = Wide(dir_ / "stderr");
+    const auto open = [&](const wchar_t* name, DWORD access, DWORD disposition) {
+      return CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = open(out.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdError = open(err.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION process{};
+    CliResult result;
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                       nullptr, &startup, &process)) {
+      WaitForSingleObject(process.hProcess, 60000);
+      GetExitCodeProcess(process.hProcess, &result.status);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    } else {
+      ADD_FAILURE() << "cannot start " << KORVANE_CLI_EXE << ": error " << GetLastError();
+    }
+    for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+      CloseHandle(handle);
+    result.out = ReadBytes(dir_ / "stdout");
+    result.err = ReadBytes(dir_ / "stderr");
+    return result;
+  }
+
+  std::string Census() const {
+    return "Init ...\r\nNumber of Old Ral Ghosts : 1 at " + old_ +
+           "\r\nNumber of Old SIB Ghosts : 1 at " + old_ +
+           "\r\n\r\nOK ... Waiting for user ...\r\n\r\n";
+  }
+  std::string New(const std::string& name) const { return new_ + "\\system\\ghosts\\" + name; }
+
+  TempDir dir_;
+  const std::string old_ = dir_ / "torvel-1.8";
+  const std::string new_ = dir_ / "torvel-1.9";
+  RegistrySettingsStore window_{L"Ombrel", L"Korvane"};
+
+ private:
+  const std::optional<std::wstring> savedLocal_ = [] {
+    std::wstring value(GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0), L'\0');
+    if (value.empty()) return std::optional<std::wstring>();
+    value.resize(
+        GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), static_cast<DWORD>(value.size())));
+    return std::optional<std::wstring>(value);
+  }();
+};
+
+TEST_F(CliExeTest, ChecksPreviewsConvertsListsAndUndoesARealPair) {
+  const auto oldBefore = Files(old_);
+  const auto newBefore = Files(new_);
+
+  // Nothing stored and nothing given.
+  CliResult result = Run({"check"});
+  EXPECT_EQ(result.status, 2u);
+  EXPECT_EQ(result.err,
+            "The two paths must be set\r\n"
+            "Give them with --from OLD --to NEW; --remember stores them for the next run.\r\n");
+
+  // Given and remembered where the window keeps them; from then on the stored pair is used.
+  result = Run({"check", "--from", old_, "--to", new_, "--remember"});
+  EXPECT_EQ(result.status, 0u) << result.err;
+  EXPECT_EQ(result.out, Census());
+  EXPECT_EQ(window_.Read("Paths", "OldTorvel"), old_);
+  EXPECT_EQ(window_.Read("Paths", "NewTorvel"), new_);
+
+  result = Run({"convert", "--dry-run"});
+  EXPECT_EQ(result.status, 0u) << result.err;
+  EXPECT_NE(result.out.find("move \"" + old_ + "\\ghosts\\bigmap01.grec\" -> \"" +
+                            New("bigmap01_tv_ral.grec") +
+                            "\"\r\n  first word \"bigmap01\" -> \"bigmaptv_ral_01\"\r\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(Files(old_), oldBefore);
+  EXPECT_EQ(Files(new_), newBefore);
+
+  // Without a console to ask on, only --yes converts.
+  result = Run({"convert"});
+  EXPECT_EQ(result.status, 2u);
+  EXPECT_EQ(Files(old_), oldBefore);
+
+  // The window's console, then its summary, with the system's line ends.
+  result = Run({"convert", "--yes"});
+  EXPECT_EQ(result.status, 0u) << result.err;
+  const std::string destination = new_ + "\\system\\ghosts\\";
+  EXPECT_EQ(result.out, "OK : \"bigmap01\" Renamed to \"bigmap01_tv_ral\" And moved to \"" +
+                            destination + "\"\r\n" + GrecTotal("Ral", 1) + BooTotal("Ral", 1) +
+                            "\r\n\r\n" +
+                            "OK : \"keep04\" Renamed to \"keep04_tv_sib\" And moved to \"" +
+                            destination + "\"\r\n" + GrecTotal("Sib", 1) + BooTotal("Sib", 0) +
+                            "\r\n\r\nOK ... Waiting for user ...\r\n\r\n" + GrecTotal("Ral", 1) +
+                            GrecTotal("Sib", 1) + "\r\n\r\n" + kAdvice + "\r\n");
+  EXPECT_EQ(ReadBytes(New("bigmap01_tv_ral.grec")), "bigmaptv_ral_01 ghost record\r\nlaps 3\r\n");
+  EXPECT_EQ(ReadBytes(New("bigmaptv_ral_01.boo_01")), "boo");
+  EXPECT_EQ(ReadBytes(New("keep04_tv_sib.grec")), "keeptv_sib_04 2\r\nlaps 2\r\n");
+  EXPECT_EQ(ListNames(old_ + "\\ghosts"), std::vector<std::string>{});
+  // The journal of the run, in %LOCALAPPDATA%.
+  EXPECT_EQ(ListNames(dir_ / "local/Ombrel/Korvane").size(), 1u);
+
+  result = Run({"history"});
+  EXPECT_EQ(result.status, 0u) << result.err;
+  EXPECT_NE(result.out.find("  " + old_ + " -> " + new_ + "  3 ghosts\r\n"), std::string::npos)
+      << result.out;
+
+  result = Run({"undo", "--yes"});
+  EXPECT_EQ(result.status, 0u) << result.err;
+  EXPECT_NE(result.out.find("Back: 3 of 3 ghosts of the run "), std::string::npos) << result.out;
+  EXPECT_EQ(Files(old_), oldBefore);
+  EXPECT_EQ(Files(new_)["system\\readme.txt"], "");
+  EXPECT_EQ(ListNames(new_ + "\\system\\ghosts"), std::vector<std::string>{});
+
+  result = Run({"history"});
+  EXPECT_NE(result.out.find("3 ghosts  undone\r\n"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace korvane::test
