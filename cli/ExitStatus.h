@@ -6,10 +6,11 @@ namespace korvane::cli {
 enum ExitStatus : int {
   kSuccess = 0,      // the check passed, the ghosts were converted or put back, the runs listed
   kRunErrors = 1,    // the run reported errors, a dry run found problems, an undo left ghosts
-                     // alone, no run to undo, the runs unreadable, or the question was declined
+                     // alone, no run to undo, the runs unreadable, the question was declined,
+                     // or the output could not be written
   kUsage = 2,        // wrong arguments, the two paths not set, or no way to ask for confirmation
   kFolderCheck = 3,  // the folder check refused the pair
-  kLocked = 4,       // another run holds the destination folder
+  kLocked = 4,       // another run holds the destination folder or an old ghost folder
 };
 
 }  // namespace korvane::cli

@@ -39,12 +39,12 @@ std::string HelpText() {
       "  0  done: the folders passed the check, the ghosts were converted or put back,\n"
       "     or the runs were listed\n"
       "  1  the run reported errors, a dry run found problems, an undo left ghosts\n"
-      "     alone, there was no run to undo, the runs could not be read, or the\n"
-      "     question was declined\n"
+      "     alone, there was no run to undo, the runs could not be read, the question\n"
+      "     was declined, or the output could not be written\n"
       "  2  usage error: wrong arguments, the two paths not set, or no terminal to\n"
       "     ask on without --yes\n"
       "  3  the folder check failed\n"
-      "  4  another run holds the new installation's ghost folder\n";
+      "  4  another run holds the new installation's ghost folder or an old one\n";
   return text;
 }
 

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,7 +36,16 @@ int Run(const std::vector<std::string>& arguments) {
   }
   if ((invocation.command->options & kFromOption) != 0 && !FoldersSet(invocation.options))
     return kUsage;
-  return invocation.command->run(invocation.options);
+#ifdef SIGPIPE
+  // A reader that went away (korvane-cli convert | head -1) must not stop a run halfway: writes
+  // then fail, and the run goes on to its end.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  const int status = invocation.command->run(invocation.options);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fputs("korvane-cli: the output could not be written all; the command went on to its end\n",
+             stderr);
+  return status == kSuccess ? kRunErrors : status;
 }
 
 }  // namespace

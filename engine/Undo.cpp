@@ -50,7 +50,16 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
     }
     return ghost;
   }
-  if (fs.EntryExists(entry.oldPath) == kSuccess) ghost.outcome = Outcome::kOldNameTaken;
+  if (fs.EntryExists(entry.oldPath) == kSuccess) {
+    ghost.outcome = Outcome::kOldNameTaken;
+    return ghost;
+  }
+  // The undo makes the old ghost folder again, but not the installation around it.
+  const std::string folder = FolderOf(entry.oldPath);
+  if (fs.EntryExists(folder) != kSuccess && fs.EntryExists(FolderOf(folder)) != kSuccess) {
+    ghost.outcome = Outcome::kFailed;
+    ghost.error = kPathNotFound;
+  }
   return ghost;
 }
 

@@ -83,6 +83,31 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::string& s
   return result;
 }
 
+CliResult RunCliIntoClosedOutput(const std::vector<std::string>& arguments,
+                                 const std::string& scratch, const std::string& home,
+                                 const std::string& configHome) {
+  ChildCommand command(arguments, home, configHome);
+  const std::string errPath = scratch + "/stderr";
+  int output[2];
+  if (pipe(output) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+    if (dup2(output[1], STDOUT_FILENO) < 0) _exit(127);
+    close(output[0]);
+    close(output[1]);
+    Redirect(STDERR_FILENO, errPath, O_WRONLY | O_CREAT | O_TRUNC);
+    command.Exec();
+  }
+  // Nobody reads: every write the program makes to its output fails.
+  close(output[0]);
+  close(output[1]);
+  CliResult result;
+  result.status = ExitStatusOf(child);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
 CliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std::string& typed,
                            const std::string& home, const std::string& configHome) {
   ChildCommand command(arguments, home, configHome);

@@ -18,6 +18,12 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& scratch,
                  const std::string& home, const std::string& configHome);
 
+// Runs the built korvane-cli like RunCli, with standard output a pipe that nobody reads, as
+// `korvane-cli ... | head -1` leaves it once head has ended.
+CliResult RunCliIntoClosedOutput(const std::vector<std::string>& arguments,
+                                 const std::string& scratch, const std::string& home,
+                                 const std::string& configHome);
+
 // Runs the built korvane-cli like RunCli but on a new terminal, which is its standard input, output
 // and error: `typed` is what the user types, and `out` what the terminal showed (its own echo of
 // the typing included; the terminal ends lines with "\r\n").

@@ -708,6 +708,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "another run holds the new installation's ghost folder"}),
     NameOf<StatusCase>);
 
+// A reader that goes away stops no run: it converts every ghost, and says the output was lost.
+TEST_F(CliTest, AClosedOutputStopsNoRun) {
+  for (int i = 0; i < 300; ++i)
+    WriteBytes(oldRoot + "/ghosts/g" + std::to_string(i) + ".boo_01", "boo");
+  MakeInstallation(false);
+  const CliResult result =
+      RunCliIntoClosedOutput(Pair({"convert", "--yes"}), scratch, home, config);
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("the output could not be written"), std::string::npos) << result.err;
+  EXPECT_TRUE(ListNames(oldRoot + "/ghosts").empty());
+  EXPECT_TRUE(ListNames(oldRoot + "/ghosts_sib").empty());
+  EXPECT_EQ(ListNames(newRoot + "/system/ghosts").size(), 306u);
+}
+
+// A dry run that cannot look, because a run holds the folders, gives no advice to delete them.
+TEST_F(CliTest, ADryRunWhileAnotherRunHoldsTheFoldersAdvisesNothing) {
+  MakeInstallation(false);
+  stdfs::create_directories(newRoot + "/system/ghosts");
+  const std::unique_ptr<FileSystem> fs = NativeFileSystem();
+  std::unique_ptr<FolderLock> lock;
+  ASSERT_EQ(fs->LockFolder(oldRoot + "/ghosts", lock), kSuccess);
+  const CliResult result = Run(Pair({"convert", "--dry-run", "--json"}));
+  EXPECT_EQ(result.status, 4) << result.out << result.err;
+  EXPECT_NE(result.out.find("\"errors\":true"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("safe to delete"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("another run holds the lock of " + oldRoot + "/ghosts"),
+            std::string::npos)
+      << result.out;
+}
+
 // Messages of the runs' folder, which ends in the system's text, end their line as the others do.
 struct UnreadableCase {
   const char* name;

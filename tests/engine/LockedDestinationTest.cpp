@@ -92,5 +92,26 @@ TEST(LockedDestinationTest, ASecondRunConvertsNothingUntilTheFirstEnds) {
   EXPECT_FALSE(stdfs::exists(temporary));
 }
 
+// Two runs out of one old installation at once, each into a new installation of its own: the
+// second converts nothing while the first holds the old ghost folders.
+TEST(LockedDestinationTest, ASecondRunOutOfTheSameOldFoldersConvertsNothing) {
+  PosixFileSystem fs;
+  Installation first(fs);
+  const std::vector<Ghost> ghosts = first.MakeMixedInstallation();
+  Installation second(fs);
+  second.state.oldRoot = first.state.oldRoot;
+  const std::string folder = first.state.oldRoot + "/ghosts_sib";
+
+  OtherHolder other(folder);
+  ASSERT_TRUE(other.Holds());
+  second.converter.OnConvert();
+  EXPECT_EQ(second.ui.calls.back(),
+            Warn("Another conversion from " + folder +
+                 " is running.\r\nNo ghost was converted. Try again when it is over."));
+  EXPECT_EQ(second.converter.LastRun(), Converter::RunOutcome::kLocked);
+  for (const Ghost& ghost : ghosts) EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
+  EXPECT_TRUE(ListNames(second.state.newRoot + "/system/ghosts").empty());
+}
+
 }  // namespace
 }  // namespace korvane::test

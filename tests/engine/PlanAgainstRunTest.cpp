@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Journal.h"
+#include "engine/Plan.h"
+#include "engine/RunTexts.h"
+#include "engine/Undo.h"
+#include "folders/InstallationLayout.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/engine/Installation.h"
+
+namespace korvane::test {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+ConversionPlan Plan(FileSystem& fs, const Installation& at) {
+  return PlanConversion(fs, PlanPasses(fs, at.state.oldRoot), NewGhostFolder(fs, at.state.newRoot),
+                        true);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A tree of old ghosts, and what must hold of its plan beyond matching the run.
+struct TreeCase {
+  const char* name;
+  std::function<void(Installation&)> make;
+  std::function<void(const Installation&, const ConversionPlan&)> check;
+};
+
+void PrintTo(const TreeCase& c, std::ostream* out) { *out << c.name; }
+
+class PlanAgainstRunTest : public testing::TestWithParam<TreeCase> {};
+
+// The dry run is the plan: each ghost it says moves is moved, each it says stays is still where
+// it was with its error line, and the totals and the error flag are the run's.
+TEST_P(PlanAgainstRunTest, TheRunDoesWhatThePlanSaid) {
+  const TreeCase& c = GetParam();
+  PosixFileSystem fs;
+  Installation at(fs);
+  stdfs::create_directories(PathOf(at.New("")));
+  c.make(at);
+  const ConversionPlan plan = Plan(fs, at);
+  c.check(at, plan);
+
+  at.converter.OnConvert();
+  const std::string& console = at.state.Console();
+  for (const PlannedGhost& ghost : plan.ghosts) {
+    EXPECT_EQ(stdfs::exists(PathOf(ghost.from)), !ghost.Moves()) << ghost.from;
+    if (ghost.Moves()) {
+      EXPECT_TRUE(stdfs::exists(PathOf(ghost.to))) << ghost.to;
+    } else {
+      EXPECT_TRUE(Contains(console, "*Error* : \"" + ghost.from + "\" -> ")) << console;
+    }
+  }
+  EXPECT_TRUE(Contains(console, GrecTotal(kRalSet, plan.totals[0]))) << console;
+  EXPECT_TRUE(Contains(console, BooTotal(kRalSet, plan.totals[1]))) << console;
+  EXPECT_TRUE(Contains(console, GrecTotal(kSibSet, plan.totals[2]))) << console;
+  EXPECT_TRUE(Contains(console, BooTotal(kSibSet, plan.totals[3]))) << console;
+  EXPECT_EQ(at.state.errorFlag, plan.errors);
+}
+
+// Two old ghosts whose names differ only in case take one new name: exactly one of them is
+// planned to move.
+void ExpectOneOfTwo(const ConversionPlan& plan, const std::string& to) {
+  int moving = 0, staying = 0;
+  for (const PlannedGhost& ghost : plan.ghosts) {
+    if (ghost.to != to) continue;
+    ++(ghost.Moves() ? moving : staying);
+    if (!ghost.Moves()) {
+      EXPECT_EQ(ghost.refused, kFileExists);
+    }
+  }
+  EXPECT_EQ(moving, 1) << to;
+  EXPECT_EQ(staying, 1) << to;
+}
+
+const std::string kText = "bigmap01 2 17\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, PlanAgainstRunTest,
+    testing::Values(TreeCase{"CaseTwinsWithTheSameBytes",
+                             [](Installation& at) {
+                               WriteBytes(at.Old("ghosts", "x.grec"), kText);
+                               WriteBytes(at.Old("ghosts", "x.GREC"), kText);
+                               WriteBytes(at.Old("ghosts", "z01.boo_01"), "z");
+                               WriteBytes(at.Old("ghosts", "z01.BOO_01"), "z");
+                             },
+                             [](const Installation& at, const ConversionPlan& plan) {
+                               ExpectOneOfTwo(plan, at.New("x_tv_ral.grec"));
+                               ExpectOneOfTwo(plan, at.New("ztv_ral_01.boo_01"));
+                             }},
+                    TreeCase{"CaseTwinsWithOtherBytes",
+                             [](Installation& at) {
+                               WriteBytes(at.Old("ghosts_sib", "x.grec"), kText);
+                               WriteBytes(at.Old("ghosts_sib", "x.GREC"), "other 2\r\n");
+                             },
+                             [](const Installation& at, const ConversionPlan& plan) {
+                               ExpectOneOfTwo(plan, at.New("x_tv_sib.grec"));
+                               EXPECT_TRUE(plan.errors);
+                             }},
+                    TreeCase{"ConvertedBytesAlreadyThere",
+                             [](Installation& at) {
+                               WriteBytes(at.Old("ghosts", "bigmap01.grec"), kText);
+                               WriteBytes(at.New("bigmap01_tv_ral.grec"),
+                                          "bigmaptv_ral_01 2 17\r\n");
+                             },
+                             [](const Installation&, const ConversionPlan& plan) {
+                               ASSERT_EQ(plan.ghosts.size(), 1u);
+                               EXPECT_TRUE(plan.ghosts[0].completes);
+                               EXPECT_TRUE(plan.ghosts[0].Moves());
+                               EXPECT_EQ(plan.totals[0], 1);
+                             }},
+                    TreeCase{"NewInstallationsOwnFile",
+                             [](Installation& at) {
+                               WriteBytes(at.Old("ghosts", "z01.boo_01"), "old ghost");
+                               WriteBytes(at.New("ztv_ral_01.boo_01"),
+                                          "the new installation's own");
+                             },
+                             [](const Installation&, const ConversionPlan& plan) {
+                               ASSERT_EQ(plan.ghosts.size(), 1u);
+                               EXPECT_EQ(plan.ghosts[0].refused, kFileExists);
+                             }},
+                    TreeCase{"FirstWordLongerThanShown",
+                             [](Installation& at) {
+                               WriteBytes(at.Old("ghosts", "long.grec"),
+                                          std::string(300, 'w') + "01 2\r\n");
+                             },
+                             [](const Installation&, const ConversionPlan& plan) {
+                               ASSERT_EQ(plan.ghosts.size(), 1u);
+                               EXPECT_TRUE(plan.ghosts[0].rewritten);
+                               EXPECT_TRUE(plan.ghosts[0].wordAfter.ends_with("wtv_ral_01"))
+                                   << plan.ghosts[0].wordAfter;
+                               EXPECT_TRUE(plan.ghosts[0].wordBefore.ends_with("w01"));
+                             }}),
+    [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
+// Journals of the test's own, in its temporary folder.
+class JournaledRunTest : public testing::Test {
+ protected:
+  JournaledRunTest() {
+    setenv("XDG_STATE_HOME", (at.dir / "state").c_str(), 1);
+    at.converter.WriteJournals(true);
+    stdfs::create_directories(PathOf(at.New("")));
+  }
+  ~JournaledRunTest() override { unsetenv("XDG_STATE_HOME"); }
+
+  Journal LastJournal() {
+    Journal journal;
+    EXPECT_EQ(ReadJournal(fs, at.converter.LastJournal(), journal), kSuccess);
+    return journal;
+  }
+
+  PosixFileSystem fs;
+  Installation at{fs};
+};
+
+// A ghost that stays leaves no journal line, so an undo never takes the file that is under its
+// new name for it.
+TEST_F(JournaledRunTest, AGhostWhoseNameIsTakenIsNotJournaled) {
+  WriteBytes(at.Old("ghosts", "z01.boo_01"), "old ghost");
+  WriteBytes(at.Old("ghosts", "y01.boo_01"), "moves");
+  WriteBytes(at.New("ztv_ral_01.boo_01"), "the new installation's own");
+  at.converter.OnConvert();
+  const Journal journal = LastJournal();
+  ASSERT_EQ(journal.entries.size(), 1u);
+  EXPECT_EQ(journal.entries[0].oldPath, at.Old("ghosts", "y01.boo_01"));
+
+  stdfs::remove(PathOf(at.Old("ghosts", "z01.boo_01")));
+  EXPECT_TRUE(UndoRun(fs, journal, false).Complete());
+  EXPECT_EQ(ReadBytes(at.New("ztv_ral_01.boo_01")), "the new installation's own");
+  EXPECT_FALSE(stdfs::exists(PathOf(at.Old("ghosts", "z01.boo_01"))));
+}
+
+// The dry run of an undo says what the undo then does, even with the old installation gone.
+TEST_F(JournaledRunTest, TheUndosDryRunPredictsTheUndo) {
+  WriteBytes(at.Old("ghosts", "bigmap01.grec"), kText);
+  WriteBytes(at.Old("ghosts", "z01.boo_01"), "z");
+  WriteBytes(at.Old("ghosts_sib", "dune.grec"), "dune 1\n");
+  at.converter.OnConvert();
+  const Journal journal = LastJournal();
+  stdfs::remove_all(PathOf(at.state.oldRoot));
+
+  const UndoResult predicted = UndoRun(fs, journal, true);
+  const UndoResult undone = UndoRun(fs, journal, false);
+  ASSERT_EQ(predicted.ghosts.size(), 3u);
+  ASSERT_EQ(undone.ghosts.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(predicted.ghosts[i].outcome, undone.ghosts[i].outcome);
+  EXPECT_FALSE(undone.Complete());
+}
+
+}  // namespace
+}  // namespace korvane::test
