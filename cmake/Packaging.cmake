@@ -1,5 +1,5 @@
 # The Debian package, `cpack -G DEB` in the build folder, and what it holds beside the programs:
-# the copyright file, the changelog and the AppStream metadata.
+# the copyright file, the changelog and the AppStream metadata; and the Windows zip.
 
 set(korvane_app_id com.ombrel.Korvane)
 set(korvane_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/korvane)
@@ -38,6 +38,9 @@ The package holds the desktop program, Korvane, and the command line,
 korvane-cli, which runs without a display.")
 # The libraries the programs link, found by dpkg-shlibdeps (dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Reproducible packages: the files' times come from the last commit, set when cpack runs.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackSourceDate.cmake)
+set(CPACK_KORVANE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
 if(NOT WIN32)
   # The copyright file in Debian's machine-readable format, with the licence text of LICENSE.
@@ -60,3 +63,7 @@ if(NOT WIN32)
 endif()
 
 include(CPack)
+
+if(WIN32)
+  include(${PROJECT_SOURCE_DIR}/cmake/WindowsZip.cmake)
+endif()
