@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: natively in an optimised build and
 # under AddressSanitizer and UndefinedBehaviorSanitizer; compiles the plain Release build a packager
-# makes; then builds the shipped 32-bit Korvane.exe and checks it, and runs the Windows build's
-# tests (x86_64) under wine64.
+# makes; then builds the shipped 32-bit Korvane.exe and checks it; checks the Debian package and the
+# Windows zip as a distribution would, and that a second build gives them byte for byte; and runs
+# the Windows build's tests (x86_64) under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
@@ -15,7 +16,8 @@ stage() {
   echo "--- $name: $((SECONDS - start)) s"
 }
 
-stage "packages" ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+stage "packages" ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" \
+  "${PACKAGE_CHECK_PACKAGES[@]}"
 
 jobs=$(nproc)
 for preset in default sanitize; do
@@ -32,6 +34,9 @@ echo "=== windows-i686 build (Korvane.exe) ==="
 cmake --preset windows-i686
 stage "windows-i686 build" cmake --build --preset windows-i686 -j "$jobs" --target all korvane_zip
 bash scripts/check-windows-exe.sh build/windows-i686/ui/win32/Korvane.exe
+
+echo "=== packages: lintian, AppStream, desktop entry; a second build gives the same bytes ==="
+stage "package checks" bash scripts/check-packages.sh build/default build/windows-i686
 
 echo "=== windows-x86_64-tests build, tests under wine64 ==="
 cmake --preset windows-x86_64-tests
