@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Checks the shipped Korvane.exe without running it (these machines run no 32-bit code): a 32-bit
 # PE file for the GUI subsystem, with the version resource, importing only system DLLs, so that it
-# runs on a bare Windows with nothing beside it, and with no link time in its header, so that two
-# builds of one commit give the same bytes. check-windows-exe.sh [EXE]
+# runs on a bare Windows with nothing beside it. check-windows-exe.sh [EXE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe="${1:-build/windows-i686/ui/win32/Korvane.exe}"
-headers=$(TZ=UTC i686-w64-mingw32-objdump -p "$exe")
+headers=$(i686-w64-mingw32-objdump -p "$exe")
 fail() {
   echo "check-windows-exe: $exe: $*" >&2
   exit 1
@@ -15,9 +14,10 @@ fail() {
 grep -q "file format pei-i386" <<< "$headers" || fail "not a 32-bit PE file (pei-i386)"
 grep -Eq "^Subsystem[[:space:]]+00000002[[:space:]]+\(Windows GUI\)" <<< "$headers" ||
   fail "not for the Windows GUI subsystem"
-grep -Eq "^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$" <<< "$headers" ||
-  fail "a link time in the header: $(grep "^Time/Date" <<< "$headers")"
 grep -q "Resource Directory \[.rsrc\]" <<< "$headers" || fail "no resources"
+# No link time in the header, so that two builds of one commit give the same bytes.
+link_time=$(TZ=UTC i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
+[ "$link_time" = "Thu Jan  1 00:00:00 1970" ] || fail "a link time in the header: $link_time"
 # The version record's strings are UTF-16 in the resources.
 wide=$(strings -el "$exe")
 for text in VS_VERSION_INFO OriginalFilename Korvane.exe 1.0.0.1; do
@@ -31,6 +31,5 @@ while read -r dll; do
   lower=$(tr '[:upper:]' '[:lower:]' <<< "$dll")
   [[ "$lower" =~ $system_dlls ]] || fail "imports $dll, which is not a system DLL"
 done <<< "$dlls"
-echo "check-windows-exe: $exe is a 32-bit GUI program with its version record, no link time," \
-  "importing only" \
+echo "check-windows-exe: $exe is a 32-bit GUI program with its version record, importing only" \
   $(tr '\n' ' ' <<< "$dlls")

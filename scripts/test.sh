@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: natively in an optimised build and
 # under AddressSanitizer and UndefinedBehaviorSanitizer; compiles the plain Release build a packager
-# makes; then builds the shipped 32-bit Korvane.exe and checks it; checks the Debian package and the
-# Windows zip as a distribution would, and that a second build gives them byte for byte; and runs
-# the Windows build's tests (x86_64) under wine64.
+# makes; then builds the shipped 32-bit Korvane.exe and checks it, and runs the Windows build's
+# tests (x86_64) under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
@@ -35,13 +34,15 @@ cmake --preset windows-i686
 stage "windows-i686 build" cmake --build --preset windows-i686 -j "$jobs" --target all korvane_zip
 bash scripts/check-windows-exe.sh build/windows-i686/ui/win32/Korvane.exe
 
-echo "=== packages: lintian, AppStream, desktop entry; a second build gives the same bytes ==="
-stage "package checks" bash scripts/check-packages.sh build/default build/windows-i686
-
 echo "=== windows-x86_64-tests build, tests under wine64 ==="
 cmake --preset windows-x86_64-tests
 stage "windows-x86_64-tests build" cmake --build --preset windows-x86_64-tests -j "$jobs"
 # The dialogs need a display: a virtual one of their own.
 stage "windows tests under wine64" xvfb-run --auto-servernum \
   --server-args="-screen 0 1024x768x24 -nolisten tcp" ctest --preset windows-x86_64-tests -j "$jobs"
+
+# The .deb and the Windows zip as a distribution checks them, and a second build of the same
+# sources in another folder, compared byte for byte.
+echo "=== packages: lintian, AppStream, desktop entry; a second build gives the same bytes ==="
+stage "package checks" bash scripts/check-packages.sh build/default build/windows-i686
 echo "All tests passed in $SECONDS s."
