@@ -22,6 +22,9 @@ grep -q "file format pei-i386" <<< "$headers" || fail "not a 32-bit PE file (pei
 grep -Eq "^Subsystem[[:space:]]+$subsystem" <<< "$headers" ||
   fail "not for the Windows $kind subsystem"
 grep -q "Resource Directory \[.rsrc\]" <<< "$headers" || fail "no resources"
+# No link time in the header, so that two builds of one commit give the same bytes.
+link_time=$(TZ=UTC i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
+[ "$link_time" = "Thu Jan  1 00:00:00 1970" ] || fail "a link time in the header: $link_time"
 # The version record's strings are UTF-16 in the resources.
 wide=$(strings -el "$exe")
 for text in VS_VERSION_INFO OriginalFilename "$name" 1.0.0.1; do

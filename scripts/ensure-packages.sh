@@ -18,6 +18,10 @@ BUILD_PACKAGES=(g++ make cmake libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-
 
 # What building Korvane.exe and running the Windows tests under Wine needs: the -posix mingw-w64
 # compilers (the -win32 ones lack std::thread), GoogleTest's sources, 64-bit Wine only (these
-# machines run no 32-bit code) and a virtual display for the dialogs.
+# machines run no 32-bit code), a virtual display for the dialogs, and zip for the release archive.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils
-  googletest wine wine64 fonts-wine xvfb xauth)
+  googletest wine wine64 fonts-wine xvfb xauth zip)
+
+# What checking the packages needs: the distribution's checkers, and Git, whose last commit gives
+# the packed files their time.
+PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils git)

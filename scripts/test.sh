@@ -15,7 +15,8 @@ stage() {
   echo "--- $name: $((SECONDS - start)) s"
 }
 
-stage "packages" ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+stage "packages" ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" \
+  "${PACKAGE_CHECK_PACKAGES[@]}"
 
 jobs=$(nproc)
 for preset in default sanitize; do
@@ -34,7 +35,7 @@ stage "windows-i686 build" cmake --build --preset windows-i686 -j "$jobs" --targ
 bash scripts/check-windows-exe.sh build/windows-i686/ui/win32/Korvane.exe
 bash scripts/check-windows-exe.sh build/windows-i686/cli/korvane-cli.exe
 zip_files=$(cmake -E tar tf build/windows-i686/Korvane-*-windows.zip | LC_ALL=C sort | tr '\n' ' ')
-[ "$zip_files" = "Korvane.exe ReadMe.txt korvane-cli.exe " ] ||
+[ "$zip_files" = "Korvane.exe LICENSE.txt ReadMe.txt korvane-cli.exe " ] ||
   { echo "the Windows zip holds: $zip_files" >&2; exit 1; }
 
 echo "=== windows-x86_64-tests build, tests under wine64 ==="
@@ -43,4 +44,9 @@ stage "windows-x86_64-tests build" cmake --build --preset windows-x86_64-tests -
 # The dialogs need a display: a virtual one of their own.
 stage "windows tests under wine64" xvfb-run --auto-servernum \
   --server-args="-screen 0 1024x768x24 -nolisten tcp" ctest --preset windows-x86_64-tests -j "$jobs"
+
+# The .deb and the Windows zip as a distribution checks them, and a second build of the same
+# sources in another folder, compared byte for byte.
+echo "=== packages: lintian, AppStream, desktop entry; a second build gives the same bytes ==="
+stage "package checks" bash scripts/check-packages.sh build/default build/windows-i686
 echo "All tests passed in $SECONDS s."

@@ -13,7 +13,7 @@ namespace korvane {
 CConverterApp::CConverterApp() {
   QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
   QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
-  QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.ombrel.Korvane"));
   QApplication::setWindowIcon(AppIcon());
 }
 
