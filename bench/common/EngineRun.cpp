@@ -30,6 +30,8 @@ void CheckAllConverted(const GhostTree& tree, int ghosts, bool errors, const cha
 
 void KeepJournalsBeside(const GhostTree& tree) {
   const std::string folder = tree.newRoot + "-state";
+  // The user's own folder for programs' state is there before any program writes in it.
+  std::filesystem::create_directories(folder);
 #ifdef _WIN32
   _putenv_s("LOCALAPPDATA", folder.c_str());
 #else
