@@ -16,11 +16,12 @@ std::string Reason(FileSystem& fs, ErrorCode code) {
 }
 }  // namespace
 
-Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot) {
+Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
+                          bool lock) {
   const std::string destination = NewGhostFolder(fs, newRoot);
   const std::array<PassPlan, 4> passes = PlanPasses(fs, oldRoot);
   RunLocks locks;
-  LockRun(fs, destination, passes, locks);
+  if (lock) LockRun(fs, destination, passes, locks);
   return {PlanConversion(fs, passes, destination, true), locks.busy};
 }
 

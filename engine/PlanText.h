@@ -10,14 +10,16 @@
 
 namespace korvane {
 
-// A run's plan made as the run would make it, holding the same locks while it looks: a plan made
-// while another run moves ghosts would not hold. busy names the folder another run holds, when
-// one does: then nothing would move. Nothing is changed and no folder is made.
+// A run's plan made as the run would make it, with lock, holding the same locks while it looks: a
+// plan made while another run moves ghosts would not hold. busy names the folder another run holds,
+// when one does: then nothing would move. No file is changed and no folder is made; but on Windows
+// a lock is a file made in the folder, which changes the folder's time.
 struct Preview {
   ConversionPlan plan;
   std::string busy;
 };
-Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot);
+Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
+                          bool lock);
 
 // What the run would report about a ghost; empty when nothing.
 std::string ProblemOf(FileSystem& fs, const PlannedGhost& ghost);

@@ -39,7 +39,8 @@ std::string UndoSummary(const UndoResult& result) {
 
 void OnPreview(Converter& converter, FileSystem& fs) {
   ConverterState& state = converter.state;
-  const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot);
+  // Unlocked: the window's preview leaves even the folders' times as they were.
+  const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot, false);
   state.Append("Preview of the conversion (no file is changed) ...\r\n");
   state.Append(PlanLines(fs, preview));
   state.Append("\r\n\r\nOK ... Waiting for user ...\r\n\r\n");

@@ -6,8 +6,8 @@
 namespace korvane {
 
 // The main window's Preview command: the plan of a run written into the console (every move,
-// every problem, the totals), then the summary box the run would give. It changes no file and
-// makes no folder.
+// every problem, the totals), then the summary box the run would give. It changes no file, no
+// folder's time, and makes no folder.
 void OnPreview(Converter& converter, FileSystem& fs);
 
 // Whether the window's pair has a run not yet undone; the Undo entry is greyed when not.

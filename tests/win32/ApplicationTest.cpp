@@ -264,6 +264,9 @@ TEST_F(ApplicationTest, PreviewChangesNothingAndUndoPutsTheConversionBack) {
   settings_.Write("Paths", "NewTorvel", neu);
   const std::string destination = neu + "\\system\\ghosts\\";
   WriteBytes(destination + "map02_tv_sib.grec", "taken");
+  // Time for the clock to move on past the times the folders were given here, so that a folder or
+  // file the preview touched would show it.
+  Sleep(2000);
   SetFileAttributesW(Wide(dir_ / "old/ghosts/bigmap01.boo_01").c_str(), FILE_ATTRIBUTE_READONLY);
   const Tree before = Snapshot(dir_.Path(), true);
   const Tree bytes = Snapshot(dir_.Path(), false);
