@@ -16,9 +16,6 @@
 #include "cli/TerminalUserInterface.h"
 #include "cli/UserSettings.h"
 #include "engine/Converter.h"
-#include "engine/Plan.h"
-#include "engine/RunLock.h"
-#include "folders/InstallationLayout.h"
 #include "platform/NativeFileSystem.h"
 
 namespace korvane::cli {
@@ -47,15 +44,10 @@ int RunDryConversion(const Options& options) {
   TerminalUserInterface ui(text, TerminalUserInterface::Confirmation::kAsk);
   if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
   SaveFolders(settings, pair.oldRoot, pair.newRoot);
-  // The same locks as a run: a plan made while another run moves ghosts would not hold.
-  const std::string destination = NewGhostFolder(fs, pair.newRoot);
-  const std::array<PassPlan, 4> passes = PlanPasses(fs, pair.oldRoot);
-  RunLocks locks;
-  const bool locked = LockRun(fs, destination, passes, locks) == kLockHeld;
-  const ConversionPlan plan = PlanConversion(fs, passes, destination, true);
-  PrintPlan(fs, plan, locks.busy, options.json);
-  if (locked) return kLocked;
-  return plan.errors ? kRunErrors : kSuccess;
+  const Preview preview = PreviewConversion(fs, pair.oldRoot, pair.newRoot, true);
+  PrintPlan(fs, preview, options.json);
+  if (!preview.busy.empty()) return kLocked;
+  return preview.plan.errors ? kRunErrors : kSuccess;
 }
 
 // The window's Convert without the window: the folder check, the engine's question, the run with

@@ -6,7 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonText.h"
-#include "cli/RunHistory.h"
+#include "engine/RunHistory.h"
 #include "cli/Terminal.h"
 #include "platform/NativeFileSystem.h"
 

@@ -25,6 +25,8 @@ class TerminalUserInterface : public UserInterface {
   void Publish(const std::string& console) override;
   void ScrollToEnd() override {}
   bool Confirm(const std::string& text) override;
+  // Asked as Confirm is.
+  bool Ask(const std::string& text) override { return Confirm(text); }
   // Keeps the text: the caller prints it when the command ends, after the console.
   void Inform(const std::string& text) override { information_ += text; }
   void Warn(const std::string& text) override;

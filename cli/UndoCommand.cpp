@@ -6,57 +6,26 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonText.h"
-#include "cli/RunHistory.h"
 #include "cli/Terminal.h"
-#include "engine/Undo.h"
+#include "engine/RunHistory.h"
+#include "engine/UndoText.h"
 #include "platform/NativeFileSystem.h"
 
 namespace korvane::cli {
 
 namespace {
-using Outcome = UndoneGhost::Outcome;
-
-const char* OutcomeName(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kRestored:
-      return "restored";
-    case Outcome::kAlreadyBack:
-      return "already back";
-    case Outcome::kOldNameTaken:
-      return "old name taken";
-    case Outcome::kChanged:
-      return "changed since the run";
-    case Outcome::kRemoved:
-      return "removed since the run";
-    case Outcome::kFailed:
-      return "failed";
-  }
-  return "";
-}
-
 void PrintGhost(FileSystem& fs, const UndoneGhost& ghost, bool dryRun, bool json) {
-  std::string reason = ghost.error == kSuccess ? std::string() : fs.ErrorText(ghost.error);
-  if (!reason.empty()) reason.resize(reason.size() - 2);
-  if (json) {
-    std::string object = "{\"type\":\"ghost\",\"from\":" + JsonString(ghost.from) +
-                         ",\"to\":" + JsonString(ghost.to) +
-                         ",\"outcome\":" + JsonString(OutcomeName(ghost.outcome));
-    // A member that does not apply is left out.
-    if (!reason.empty()) object += ",\"error\":" + JsonString(reason);
-    std::fputs((object + "}\n").c_str(), stdout);
+  if (!json) {
+    std::fputs((UndoLine(fs, ghost, dryRun) + "\n").c_str(), stdout);
     return;
   }
-  std::string line;
-  if (ghost.outcome == Outcome::kRestored)
-    line = std::string(dryRun ? "would restore" : "restored") + " \"" + ghost.from + "\" -> \"" +
-           ghost.to + "\"";
-  else if (ghost.outcome == Outcome::kAlreadyBack)
-    line = "already back \"" + ghost.to + "\"";
-  else
-    line = "left alone \"" + ghost.from + "\": " + OutcomeName(ghost.outcome) +
-           (ghost.outcome == Outcome::kOldNameTaken ? " (\"" + ghost.to + "\")" : "") +
-           (reason.empty() ? "" : ": " + reason);
-  std::fputs((line + "\n").c_str(), stdout);
+  std::string object = "{\"type\":\"ghost\",\"from\":" + JsonString(ghost.from) +
+                       ",\"to\":" + JsonString(ghost.to) +
+                       ",\"outcome\":" + JsonString(OutcomeName(ghost.outcome));
+  // A member that does not apply is left out.
+  if (const std::string reason = UndoReason(fs, ghost); !reason.empty())
+    object += ",\"error\":" + JsonString(reason);
+  std::fputs((object + "}\n").c_str(), stdout);
 }
 }  // namespace
 
@@ -99,11 +68,9 @@ int RunUndo(const Options& options) {
                stderr);
     return kLocked;
   }
-  std::size_t back = 0;
-  for (const UndoneGhost& ghost : result.ghosts) {
+  for (const UndoneGhost& ghost : result.ghosts)
     PrintGhost(fs, ghost, options.dryRun, options.json);
-    if (ghost.outcome == Outcome::kRestored || ghost.outcome == Outcome::kAlreadyBack) ++back;
-  }
+  const std::size_t back = GhostsBack(result);
   const std::string total = std::to_string(back) + " of " + std::to_string(result.ghosts.size());
   if (options.json)
     std::fputs(("{\"type\":\"totals\",\"back\":" + std::to_string(back) +

@@ -1,10 +1,12 @@
-# Turns the dialog templates of Korvane.rc into a C++ header of layout tables, so that the Linux
-# front end lays its dialogs out from the very templates Windows uses:
+# Turns the dialog templates and the string table of Korvane.rc into a C++ header of tables, so that
+# the Linux front end lays its dialogs out from the very templates Windows uses, and says what it
+# says with the same strings:
 #   cmake -DRC=res/Korvane.rc -DOUT=DialogLayouts.h -P cmake/DialogLayouts.cmake
 # Each DIALOGEX block gives a `DialogLayout` named after its ID (IDD_SETPATHS gives
 # kDialogLayout_IDD_SETPATHS), its controls in template order. A line of a dialog template that
 # this generator does not read stops it, and so the build: a control left out would give the
-# dialog another control in its place.
+# dialog another control in its place. The STRINGTABLE gives `kStrings`, each string with its ID;
+# a line of it that is not `ID "text"` stops the build too.
 file(STRINGS "${RC}" lines)
 
 set(out "// Made from ${RC} by cmake/DialogLayouts.cmake at build time; do not edit.\n")
@@ -62,11 +64,30 @@ endfunction()
 # Inside a dialog: `dialog` is its ID, `body` is set between BEGIN and END, `statement` holds the
 # statement being read (with its continuation lines) and `statement_line` where it began.
 set(dialog "")
+set(in_strings FALSE)
+set(strings "")
 set(line_number 0)
 foreach(line IN LISTS lines)
   math(EXPR line_number "${line_number} + 1")
   string(STRIP "${line}" text)
+  if(in_strings)
+    if(text STREQUAL "" OR text MATCHES "^//" OR text STREQUAL "BEGIN")
+      continue()
+    elseif(text STREQUAL "END")
+      set(in_strings FALSE)
+    elseif(text MATCHES "^(${id_pattern})[ \t]+\"([^\"]*)\"$")
+      string(APPEND strings "    {${CMAKE_MATCH_1}, \"${CMAKE_MATCH_2}\"},\n")
+    else()
+      message(FATAL_ERROR "${RC}:${line_number}: a line of the string table that this generator "
+                          "does not read: ${line}")
+    endif()
+    continue()
+  endif()
   if(NOT dialog)
+    if(text STREQUAL "STRINGTABLE")
+      set(in_strings TRUE)
+      continue()
+    endif()
     if(text MATCHES "^([A-Za-z_][A-Za-z0-9_]*)[ \t]+DIALOG(EX)?([ \t]|$)")
       set(dialog ${CMAKE_MATCH_1})
       if(NOT text MATCHES "^([A-Za-z_][A-Za-z0-9_]*)[ \t]+DIALOGEX[ \t]+${number}[ \t]*,[ \t]*${number}[ \t]*,[ \t]*(${number})[ \t]*,[ \t]*(${number})$")
@@ -119,6 +140,7 @@ if(dialog)
   message(FATAL_ERROR "${RC}: dialog ${dialog} has no END")
 endif()
 
+string(APPEND out "\ninline constexpr StringResource kStrings[] = {\n${strings}};\n")
 string(APPEND out "\n}  // namespace korvane\n")
 file(WRITE "${OUT}.new" "${out}")
 file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)

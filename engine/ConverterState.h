@@ -40,6 +40,7 @@ class ConverterState {
 
   void ScrollToEnd() { ui_.ScrollToEnd(); }
   bool Confirm(const std::string& text) { return ui_.Confirm(text); }
+  bool Ask(const std::string& text) { return ui_.Ask(text); }
   void Inform(const std::string& text) { ui_.Inform(text); }
   void Warn(const std::string& text) { ui_.Warn(text); }
 

@@ -9,6 +9,7 @@ class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
   virtual bool Confirm(const std::string& text) = 0;  // warning icon, OK and Cancel; true on OK
+  virtual bool Ask(const std::string& text) = 0;      // question icon, Yes and No; true on Yes
   virtual void Inform(const std::string& text) = 0;   // information icon, OK
   virtual void Warn(const std::string& text) = 0;     // warning icon, OK
 };

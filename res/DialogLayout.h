@@ -31,4 +31,17 @@ struct DialogLayout {
   }
 };
 
+// A string of the string table, with its ID.
+struct StringResource {
+  int id;
+  std::string_view text;
+};
+
+// The string with this ID in a table; empty when there is none.
+constexpr std::string_view FindString(std::span<const StringResource> strings, int id) {
+  for (const StringResource& string : strings)
+    if (string.id == id) return string.text;
+  return {};
+}
+
 }  // namespace korvane

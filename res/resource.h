@@ -6,6 +6,8 @@
 #define IDD_KORVANE_DIALOG 102
 #define IDR_MAINFRAME 128
 #define IDD_SETPATHS 129
+#define IDS_PREVIEW 130
+#define IDS_UNDO 131
 
 #define IDC_SET 1000
 #define IDC_FROM 1001
@@ -16,3 +18,5 @@
 #define IDC_SETPATHS 1006
 
 #define IDM_ABOUTBOX 0x0010
+#define IDM_PREVIEW 0x0020
+#define IDM_UNDO 0x0030

@@ -26,6 +26,11 @@ bool ConsoleAdapter::Confirm(const std::string& text) {
   return boxes_.Confirm(text);
 }
 
+bool ConsoleAdapter::Ask(const std::string& text) {
+  ShowPublished();
+  return boxes_.Ask(text);
+}
+
 void ConsoleAdapter::Inform(const std::string& text) {
   ShowPublished();
   boxes_.Inform(text);

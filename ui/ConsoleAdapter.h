@@ -34,6 +34,7 @@ class ConsoleAdapter : public UserInterface {
   void Publish(const std::string& console) override;
   void ScrollToEnd() override;
   bool Confirm(const std::string& text) override;
+  bool Ask(const std::string& text) override;
   void Inform(const std::string& text) override;
   void Warn(const std::string& text) override;
 

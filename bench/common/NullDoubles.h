@@ -13,6 +13,7 @@ class NullUserInterface : public UserInterface {
   void Publish(const std::string&) override {}
   void ScrollToEnd() override {}
   bool Confirm(const std::string&) override { return true; }
+  bool Ask(const std::string&) override { return true; }
   void Inform(const std::string&) override {}
   void Warn(const std::string&) override {}
 };
@@ -21,6 +22,7 @@ class NullUserInterface : public UserInterface {
 class PromptBoxes : public MessageBoxes {
  public:
   bool Confirm(const std::string&) override { return true; }
+  bool Ask(const std::string&) override { return true; }
   void Inform(const std::string& text) override { summary = text; }
   void Warn(const std::string&) override {}
 

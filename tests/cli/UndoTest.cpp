@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,38 +16,13 @@
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/JsonLine.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreeSnapshot.h"
 
 namespace korvane::test {
 namespace {
 
 namespace stdfs = std::filesystem;
 using Args = std::vector<std::string>;
-
-// Every file under a folder: its bytes, permission bits and modification time.
-struct FileState {
-  std::string bytes;
-  mode_t mode = 0;
-  long long modified = 0;
-  bool operator==(const FileState&) const = default;
-};
-using Tree = std::map<std::string, FileState>;
-
-void PrintTo(const FileState& state, std::ostream* out) {
-  *out << "\"" << state.bytes << "\" mode " << std::oct << state.mode << std::dec << " time "
-       << state.modified;
-}
-
-Tree Snapshot(const std::string& root, bool withTimes) {
-  Tree tree;
-  for (const auto& entry : stdfs::recursive_directory_iterator(root)) {
-    struct stat status {};
-    lstat(entry.path().c_str(), &status);
-    FileState state{entry.is_directory() ? "" : ReadBytes(entry.path()), status.st_mode & 07777,
-                    withTimes ? status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec : 0};
-    tree[stdfs::relative(entry.path(), root).string()] = state;
-  }
-  return tree;
-}
 
 // The lines of an output, each parsed as one JSON object; a line that is not fails the test.
 std::vector<std::map<std::string, std::string>> JsonObjects(const std::string& out) {

@@ -8,12 +8,14 @@
 #include <QScrollBar>
 #include <QtTest/QTest>
 #include <filesystem>
+#include <functional>
 
 #include "platform/NativeFileSystem.h"
 #include "tests/qt/SettingsFile.h"
 #include "tests/qt/UserActions.h"
 #include "tests/qt/UserDriver.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreeSnapshot.h"
 #include "ui/qt/CAboutBox.h"
 #include "ui/qt/CConverterApp.h"
 #include "ui/qt/CConverterDlg.h"
@@ -265,8 +267,15 @@ TEST_F(QtMainWindowTest, SetPathsAcceptedAddsACensusBlockAndStoresThePair) {
   Run();
 }
 
-// Opens the About box from the context menu of the window or of its console.
-void OpenAbout(UserDriver& user, bool onConsole) {
+// The entry of a context menu with this name; none when the menu lacks it.
+QAction* MenuEntry(QMenu& menu, const char* name) {
+  for (QAction* entry : menu.actions())
+    if (entry->objectName() == QLatin1String(name)) return entry;
+  return nullptr;
+}
+
+// Opens the context menu of the window or of its console, then acts on it.
+void OpenMenu(UserDriver& user, bool onConsole, std::function<void(QMenu&)> act) {
   user.Then<CConverterDlg>("the main window, context menu", [onConsole](CConverterDlg& window) {
     auto* console = window.findChild<QWidget*>(QStringLiteral("console"));
     auto* convert = window.findChild<QWidget*>(QStringLiteral("convert"));
@@ -279,12 +288,23 @@ void OpenAbout(UserDriver& user, bool onConsole) {
                                 window.height() / 2));
     }
   });
-  user.Then<QMenu>("the context menu", [](QMenu& menu) {
-    QAction* about = menu.actions().isEmpty() ? nullptr : menu.actions().last();
-    ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->text(), "&About Korvane...");
-    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(about).center());
+  user.Then<QMenu>("the context menu", std::move(act));
+}
+
+// Picks an entry of the context menu of the window or of its console, checking its text.
+void Choose(UserDriver& user, const char* name, const char* text, bool onConsole = true) {
+  OpenMenu(user, onConsole, [name, text](QMenu& menu) {
+    QAction* entry = MenuEntry(menu, name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), text);
+    EXPECT_TRUE(entry->isEnabled());
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(entry).center());
   });
+}
+
+// Opens the About box from the context menu of the window or of its console.
+void OpenAbout(UserDriver& user, bool onConsole) {
+  Choose(user, "about", "&About Korvane...", onConsole);
 }
 
 TEST_F(QtMainWindowTest, AboutBoxOpensTwiceOneAtATime) {
@@ -318,6 +338,140 @@ TEST_F(QtMainWindowTest, AboutBoxOpensTwiceOneAtATime) {
   });
 
   Run();
+}
+
+// The preview's lines of the pair of the fixture, the Ral .grec's new name taken or not, and the
+// box it ends with.
+std::string PreviewLines(const std::string& oldRoot, const std::string& ghosts, bool taken) {
+  return "Preview of the conversion (no file is changed) ...\r\n" +
+         std::string(taken ? "keep" : "move") + " \"" + oldRoot + "/ghosts/bigmap01.grec\" -> \"" +
+         ghosts +
+         "/bigmap01_tv_ral.grec\"\r\n  first word \"bigmap01\" -> \"bigmaptv_ral_01\"\r\n" +
+         (taken ? "  problem: destination taken\r\n" : "") + "move \"" + oldRoot +
+         "/ghosts/bigmap01.boo_01\" -> \"" + ghosts + "/bigmaptv_ral_01.boo_01\"\r\nmove \"" +
+         oldRoot + "/ghosts_sib/cave02.grec\" -> \"" + ghosts +
+         "/cave02_tv_sib.grec\"\r\n  first word \"cave02\" -> \"cavetv_sib_02\"\r\n" +
+         "Number of Ral .Grec Renamed, Edited and Moved : " + (taken ? "0" : "1") +
+         "\t\r\n\r\nNumber of Ral .boo_01 Renamed and Moved : 1\r\n" +
+         "Number of Sib .Grec Renamed, Edited and Moved : 1\t\r\n\r\n" +
+         "Number of Sib .boo_01 Renamed and Moved : 0\r\n\r\n\r\nOK ... Waiting for user "
+         "...\r\n\r\n";
+}
+
+Box PreviewSummary(bool taken) {
+  return {QMessageBox::Information,
+          "Number of Ral .Grec Renamed, Edited and Moved : " + std::string(taken ? "0" : "1") +
+              "\t\n\nNumber of Sib .Grec Renamed, Edited and Moved : 1\t\n\n\n\n" +
+              (taken ? "There was/were error(s). Check console for informations.\t"
+                     : "It is now safe to delete your ghosts and ghosts_sib folders\t\nunder the "
+                       "torvel folder.\n(Make sure they are empty)."),
+          QMessageBox::Ok};
+}
+
+TEST_F(QtMainWindowTest, PreviewChangesNothingAndListsATakenName) {
+  const std::string ghosts = new_ + "/system/ghosts";
+  WriteBytes(ghosts + "/bigmap01_tv_ral.grec", "taken");
+  std::filesystem::permissions(old_ + "/ghosts/bigmap01.boo_01",
+                               std::filesystem::perms::owner_read);
+  const Tree before = Snapshot(temp_.Path(), true);
+  Choose(user_, "preview", "&Preview the conversion");
+  user_.Then<QMessageBox>("the summary the run would give", [&](QMessageBox& box) {
+    EXPECT_EQ(ConsoleText(*box.parentWidget()),
+              Shown(Census(old_, 1, 1) + PreviewLines(old_, ghosts, true)));
+    Answer(box, PreviewSummary(true), QMessageBox::Ok);
+  });
+  user_.Then<CConverterDlg>("the main window", [](CConverterDlg& window) {
+    ExpectScrolledToEnd(window);
+    Press(window, Qt::Key_Escape);
+  });
+
+  Run();
+
+  EXPECT_EQ(Snapshot(temp_.Path(), true), before);
+}
+
+TEST_F(QtMainWindowTest, PreviewMakesNoFolder) {
+  const Tree before = Snapshot(temp_.Path(), true);
+  Choose(user_, "preview", "&Preview the conversion", false);
+  user_.Then<QMessageBox>("the summary the run would give", [&](QMessageBox& box) {
+    EXPECT_EQ(ConsoleText(*box.parentWidget()),
+              Shown(Census(old_, 1, 1) + PreviewLines(old_, new_ + "/system/ghosts", false)));
+    Answer(box, PreviewSummary(false), QMessageBox::Ok);
+  });
+  user_.Then<CConverterDlg>("the main window",
+                            [](CConverterDlg& window) { Press(window, Qt::Key_Escape); });
+
+  Run();
+
+  EXPECT_EQ(Snapshot(temp_.Path(), true), before);
+  EXPECT_FALSE(std::filesystem::exists(new_ + "/system/ghosts"));
+}
+
+TEST_F(QtMainWindowTest, UndoIsGreyedWithNothingToUndo) {
+  OpenMenu(user_, true, [](QMenu& menu) {
+    QAction* undo = MenuEntry(menu, "undo");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text(), "&Undo the last conversion...");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(MenuEntry(menu, "preview")->isEnabled());
+    Press(menu, Qt::Key_Escape);
+  });
+  user_.Then<CConverterDlg>("the main window",
+                            [](CConverterDlg& window) { Press(window, Qt::Key_Escape); });
+
+  Run();
+}
+
+TEST_F(QtMainWindowTest, UndoAfterAConversionPutsThePairBackByteForByte) {
+  const std::string ghosts = new_ + "/system/ghosts";
+  std::filesystem::create_directories(ghosts);
+  std::filesystem::permissions(old_ + "/ghosts_sib/cave02.grec",
+                               std::filesystem::perms::owner_read);
+  const Tree before = Snapshot(temp_.Path(), false);
+  user_.Then<CConverterDlg>("the main window, Convert",
+                            [](CConverterDlg& window) { Click(window, "convert"); });
+  user_.Then<QMessageBox>("the confirmation",
+                          [](QMessageBox& box) { Answer(box, kConfirmBox, QMessageBox::Ok); });
+  user_.Then<QMessageBox>("the summary", [](QMessageBox& box) { box.accept(); });
+  Choose(user_, "undo", "&Undo the last conversion...");
+  std::string time;
+  user_.Then<QMessageBox>("the question", [&](QMessageBox& box) {
+    const std::string text = box.text().toStdString();
+    const std::string start = "Are you sure you want to undo the conversion of ";
+    const std::size_t end = text.find(" ?\n\n");
+    ASSERT_EQ(text.rfind(start, 0), 0u) << text;
+    ASSERT_NE(end, std::string::npos) << text;
+    time = text.substr(start.size(), end - start.size());
+    EXPECT_EQ(time.size(), std::string("2026-12-16 04:15:00").size());
+    Answer(box,
+           {QMessageBox::Question, start + time + " ?\n\nIts 3 ghosts go back into " + old_ + ".",
+            QMessageBox::Yes | QMessageBox::No},
+           QMessageBox::Yes);
+  });
+  user_.Then<QMessageBox>("the undo's end", [&](QMessageBox& box) {
+    const std::string console = ConsoleText(*box.parentWidget());
+    const std::string undo =
+        "Undo of the conversion of " + time + " ...\r\nrestored \"" + ghosts +
+        "/cave02_tv_sib.grec\" -> \"" + old_ + "/ghosts_sib/cave02.grec\"\r\nrestored \"" + ghosts +
+        "/bigmaptv_ral_01.boo_01\" -> \"" + old_ + "/ghosts/bigmap01.boo_01\"\r\nrestored \"" +
+        ghosts + "/bigmap01_tv_ral.grec\" -> \"" + old_ + "/ghosts/bigmap01.grec\"\r\n\r\n" +
+        Census(old_, 1, 1);
+    EXPECT_TRUE(console.ends_with(Shown(undo))) << console;
+    Answer(box,
+           {QMessageBox::Information,
+            "Number of ghosts back : 3\t\nNumber of ghosts left alone : 0\t", QMessageBox::Ok},
+           QMessageBox::Ok);
+  });
+  OpenMenu(user_, false, [](QMenu& menu) {
+    EXPECT_FALSE(MenuEntry(menu, "undo")->isEnabled());
+    Press(menu, Qt::Key_Escape);
+  });
+  user_.Then<CConverterDlg>("the main window",
+                            [](CConverterDlg& window) { Press(window, Qt::Key_Escape); });
+
+  Run();
+
+  EXPECT_EQ(Snapshot(temp_.Path(), false), before);
 }
 
 TEST(QtAboutBox, ClosesOnTheLeftAndRightMouseButtonsOnly) {

@@ -10,7 +10,7 @@ namespace korvane::test {
 
 // One call the engine made on its user interface.
 struct UiCall {
-  enum class Kind { kPublish, kScrollToEnd, kConfirm, kInform, kWarn };
+  enum class Kind { kPublish, kScrollToEnd, kConfirm, kAsk, kInform, kWarn };
   Kind kind;
   std::string text;  // the console handed to Publish, or the message box text; empty for a scroll
 
@@ -20,11 +20,13 @@ struct UiCall {
 inline UiCall Publish(std::string console) { return {UiCall::Kind::kPublish, std::move(console)}; }
 inline UiCall ScrollToEnd() { return {UiCall::Kind::kScrollToEnd, {}}; }
 inline UiCall Confirm(std::string text) { return {UiCall::Kind::kConfirm, std::move(text)}; }
+inline UiCall Ask(std::string text) { return {UiCall::Kind::kAsk, std::move(text)}; }
 inline UiCall Inform(std::string text) { return {UiCall::Kind::kInform, std::move(text)}; }
 inline UiCall Warn(std::string text) { return {UiCall::Kind::kWarn, std::move(text)}; }
 
 inline void PrintTo(const UiCall& call, std::ostream* out) {
-  static const char* const kNames[] = {"Publish", "ScrollToEnd", "Confirm", "Inform", "Warn"};
+  static const char* const kNames[] = {"Publish", "ScrollToEnd", "Confirm",
+                                       "Ask",     "Inform",      "Warn"};
   *out << kNames[static_cast<int>(call.kind)] << "(\"";
   for (char c : call.text) {
     if (c == '\r')
@@ -39,7 +41,7 @@ inline void PrintTo(const UiCall& call, std::ostream* out) {
   *out << "\")";
 }
 
-// Records every call in order and answers Confirm as told.
+// Records every call in order and answers Confirm and Ask as told.
 class RecordingUserInterface : public UserInterface {
  public:
   bool confirmAnswer = true;
@@ -49,6 +51,10 @@ class RecordingUserInterface : public UserInterface {
   void ScrollToEnd() override { calls.push_back(test::ScrollToEnd()); }
   bool Confirm(const std::string& text) override {
     calls.push_back(test::Confirm(text));
+    return confirmAnswer;
+  }
+  bool Ask(const std::string& text) override {
+    calls.push_back(test::Ask(text));
     return confirmAnswer;
   }
   void Inform(const std::string& text) override { calls.push_back(test::Inform(text)); }

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "ports/UserInterface.h"
 #include "ports/SettingsStore.h"
+#include "ports/UserInterface.h"
 #include "ui/FolderDialog.h"
 
 namespace korvane::test {
@@ -57,6 +57,10 @@ class RecordingUserInterface : public UserInterface {
   void ScrollToEnd() override { events.push_back("scroll"); }
   bool Confirm(const std::string& text) override {
     events.push_back("confirm:" + text);
+    return true;
+  }
+  bool Ask(const std::string& text) override {
+    events.push_back("ask:" + text);
     return true;
   }
   void Inform(const std::string& text) override { events.push_back("inform:" + text); }

@@ -10,6 +10,7 @@
 #include "platform/win32/WideText.h"
 #include "res/resource.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreeSnapshot.h"
 #include "tests/win32/WindowDriver.h"
 #include "ui/win32/ApplicationName.h"
 #include "ui/win32/CConverterApp.h"
@@ -124,10 +125,10 @@ TEST_F(ApplicationTest, AsksForTheFoldersThenConvertsAndShowsTheAboutBox) {
 
     // The About entry of the system menu, twice, one box at a time.
     const HMENU menu = GetSystemMenu(main, FALSE);
-    const int last = GetMenuItemCount(menu) - 1;
-    EXPECT_EQ(GetMenuItemID(menu, last), static_cast<UINT>(IDM_ABOUTBOX));
+    const int about = GetMenuItemCount(menu) - 3;
+    EXPECT_EQ(GetMenuItemID(menu, about), static_cast<UINT>(IDM_ABOUTBOX));
     wchar_t entry[64] = {};
-    GetMenuStringW(menu, last, entry, 64, MF_BYPOSITION);
+    GetMenuStringW(menu, about, entry, 64, MF_BYPOSITION);
     EXPECT_EQ(std::wstring(entry), L"&About Korvane...");
     for (const UINT button : {WM_LBUTTONUP, WM_RBUTTONUP}) {
       PostMessageW(main, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
@@ -248,6 +249,94 @@ TEST_F(ApplicationTest, CancellingAtStartEndsAndStoresNothing) {
   EXPECT_TRUE(ended);
   EXPECT_EQ(settings_.Read("Paths", "OldTorvel"), "");
   EXPECT_EQ(settings_.Read("Paths", "NewTorvel"), "");
+}
+
+// Whether the system menu's Undo entry is greyed once the user opens the menu.
+bool UndoGreyed(HWND main) {
+  const HMENU menu = GetSystemMenu(main, FALSE);
+  SendMessageW(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+  return (GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+TEST_F(ApplicationTest, PreviewChangesNothingAndUndoPutsTheConversionBack) {
+  const std::string old = dir_ / "old", neu = dir_ / "new";
+  settings_.Write("Paths", "OldTorvel", old);
+  settings_.Write("Paths", "NewTorvel", neu);
+  const std::string destination = neu + "\\system\\ghosts\\";
+  WriteBytes(destination + "map02_tv_sib.grec", "taken");
+  // Time for the clock to move on past the times the folders were given here, so that a folder or
+  // file the preview touched would show it.
+  Sleep(2000);
+  SetFileAttributesW(Wide(dir_ / "old/ghosts/bigmap01.boo_01").c_str(), FILE_ATTRIBUTE_READONLY);
+  const Tree before = Snapshot(dir_.Path(), true);
+  const Tree bytes = Snapshot(dir_.Path(), false);
+
+  Run([&] {
+    // The stored pair, accepted as it is.
+    const HWND paths = driver_.WaitForDialog(L"Set Torvels Paths");
+    ASSERT_NE(paths, nullptr);
+    WindowDriver::Click(paths, IDC_SET);
+    const HWND main = driver_.WaitForDialog(L"Korvane");
+    ASSERT_NE(main, nullptr);
+    const HMENU menu = GetSystemMenu(main, FALSE);
+    const int preview = GetMenuItemCount(menu) - 2;
+    wchar_t entry[64] = {};
+    EXPECT_EQ(GetMenuItemID(menu, preview), static_cast<UINT>(IDM_PREVIEW));
+    GetMenuStringW(menu, preview, entry, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(entry), L"&Preview the conversion");
+    EXPECT_EQ(GetMenuItemID(menu, preview + 1), static_cast<UINT>(IDM_UNDO));
+    GetMenuStringW(menu, preview + 1, entry, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(entry), L"&Undo the last conversion...");
+    EXPECT_TRUE(UndoGreyed(main));
+
+    // The preview: the plan in the console, the run's summary, and nothing changed.
+    PostMessageW(main, WM_SYSCOMMAND, IDM_PREVIEW, 0);
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK, main),
+              GrecTotal("Ral", 1) + GrecTotal("Sib", 0) +
+                  "\r\n\r\nThere was/were error(s). Check console for informations.\t");
+    const std::string console = WindowDriver::Text(main, IDC_CONSOLE);
+    EXPECT_EQ(console.rfind(Census(old) + "Preview of the conversion (no file is changed) ...\r\n" +
+                                "move \"" + old + "\\ghosts\\bigmap01.grec\" -> \"" + destination +
+                                "bigmap01_tv_ral.grec\"\r\n",
+                            0),
+              0u)
+        << console;
+    EXPECT_NE(console.find("keep \"" + old + "\\ghosts_sib\\map02.grec\" -> \"" + destination +
+                           "map02_tv_sib.grec\"\r\n  first word \"map02\" -> \"maptv_sib_02\"\r\n" +
+                           "  problem: destination taken\r\n" + GrecTotal("Ral", 1) +
+                           BooTotal("Ral", 1) + GrecTotal("Sib", 0) + BooTotal("Sib", 0) +
+                           "\r\n\r\nOK ... Waiting for user ...\r\n\r\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(Snapshot(dir_.Path(), true), before);
+
+    // A conversion, then its undo.
+    WindowDriver::Click(main, IDOK);
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK, main), kQuestion);
+    driver_.AnswerMessageBox(caption_, IDOK, main);
+    EXPECT_FALSE(UndoGreyed(main));
+    PostMessageW(main, WM_SYSCOMMAND, IDM_UNDO, 0);
+    const std::string question = driver_.AnswerMessageBox(caption_, IDYES, main);
+    const std::string asks = "Are you sure you want to undo the conversion of ";
+    const std::string names = " ?\r\n\r\nIts 2 ghosts go back into " + old + ".";
+    EXPECT_EQ(question.rfind(asks, 0), 0u) << question;
+    EXPECT_EQ(question.size(),
+              asks.size() + std::string("2026-12-16 04:15:00").size() + names.size())
+        << question;
+    EXPECT_TRUE(question.ends_with(names)) << question;
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK, main),
+              "Number of ghosts back : 2\t\r\nNumber of ghosts left alone : 0\t");
+    const std::string undone = WindowDriver::Text(main, IDC_CONSOLE);
+    EXPECT_NE(undone.find("restored \"" + destination + "bigmap01_tv_ral.grec\" -> \"" + old +
+                          "\\ghosts\\bigmap01.grec\"\r\n\r\n" + Census(old)),
+              std::string::npos)
+        << undone;
+    EXPECT_TRUE(UndoGreyed(main));
+    PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(driver_.WaitUntilGone(main));
+  });
+
+  EXPECT_EQ(Snapshot(dir_.Path(), false), bytes);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "res/DialogLayouts.h"
+#include "ui/PreviewUndo.h"
 #include "ui/SetPaths.h"
 #include "ui/qt/CAboutBox.h"
 #include "ui/qt/CSetPaths.h"
@@ -19,6 +20,15 @@ namespace {
 // Convert has the ID of OK, which is Windows' own: Enter converts.
 constexpr int kConvertId = 1;
 constexpr double kFallbackRate = 60.0;  // frames per second when the screen does not say
+
+// A menu entry named by the string table, as Windows names it.
+QAction* Entry(QObject* parent, int stringId, const char* name) {
+  const std::string_view text = FindString(kStrings, stringId);
+  auto* entry =
+      new QAction(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), parent);
+  entry->setObjectName(QString::fromLatin1(name));
+  return entry;
+}
 }  // namespace
 
 CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const FolderPair& roots,
@@ -47,8 +57,12 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
   console_->setObjectName(QStringLiteral("console"));
   layout.Place(*console_, window.Control(IDC_CONSOLE));
 
-  about_ = new QAction(QStringLiteral("&About Korvane..."), this);
+  about_ = Entry(this, IDS_ABOUTBOX, "about");
   connect(about_, &QAction::triggered, this, &CConverterDlg::OnAbout);
+  preview_ = Entry(this, IDS_PREVIEW, "preview");
+  connect(preview_, &QAction::triggered, this, &CConverterDlg::OnPreview);
+  undo_ = Entry(this, IDS_UNDO, "undo");
+  connect(undo_, &QAction::triggered, this, &CConverterDlg::OnUndo);
   console_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(console_, &QWidget::customContextMenuRequested, this, &CConverterDlg::ShowConsoleMenu);
   connect(convert, &QPushButton::clicked, this, &CConverterDlg::OnConvert);
@@ -77,16 +91,23 @@ void CConverterDlg::PaintPending() {
 
 void CConverterDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  menu.addAction(about_);
+  AddWindowEntries(menu);
   menu.exec(event->globalPos());
 }
 
 void CConverterDlg::ShowConsoleMenu(const QPoint& position) {
   QMenu* menu = console_->createStandardContextMenu(position);
   menu->addSeparator();
-  menu->addAction(about_);
+  AddWindowEntries(*menu);
   menu->exec(console_->viewport()->mapToGlobal(position));
   delete menu;
+}
+
+void CConverterDlg::AddWindowEntries(QMenu& menu) {
+  menu.addAction(about_);
+  menu.addAction(preview_);
+  undo_->setEnabled(CanUndo(converter_, fs_));
+  menu.addAction(undo_);
 }
 
 void CConverterDlg::closeEvent(QCloseEvent* event) {
@@ -116,6 +137,22 @@ void CConverterDlg::OnSetPaths() {
   busy_ = true;
   CSetPaths dialog;
   korvane::OnSetPaths(converter_, fs_, adapter_, dialog);
+  adapter_.ShowPublished();
+  busy_ = false;
+}
+
+void CConverterDlg::OnPreview() {
+  if (busy_) return;
+  busy_ = true;
+  korvane::OnPreview(converter_, fs_);
+  adapter_.ShowPublished();
+  busy_ = false;
+}
+
+void CConverterDlg::OnUndo() {
+  if (busy_) return;
+  busy_ = true;
+  korvane::OnUndo(converter_, fs_);
   adapter_.ShowPublished();
   busy_ = false;
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <string_view>
 
@@ -42,6 +43,10 @@ class CConverterDlg : public QDialog, public ConsoleWindow {
   void OnConvert();
   void OnSetPaths();
   void OnAbout();
+  void OnPreview();
+  void OnUndo();
+  // Adds About, Preview and Undo to a context menu; Undo is greyed when there is nothing to undo.
+  void AddWindowEntries(QMenu& menu);
   void ShowConsoleMenu(const QPoint& position);
 
   FileSystem& fs_;
@@ -50,6 +55,8 @@ class CConverterDlg : public QDialog, public ConsoleWindow {
   Converter converter_;
   ConsoleView* console_;
   QAction* about_;
+  QAction* preview_;
+  QAction* undo_;
   bool busy_ = false;  // a command holds the window
 };
 

@@ -8,13 +8,14 @@ namespace korvane {
 
 namespace {
 QMessageBox::StandardButton Show(QWidget* owner, QMessageBox::Icon icon, const std::string& text,
-                                 QMessageBox::StandardButtons buttons) {
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton initial = QMessageBox::Ok) {
   // Lines end in CR LF in the program's texts; the box breaks lines on LF alone.
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(icon, QString::fromLatin1(kApplicationName), shown, buttons, owner);
   box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(QMessageBox::Ok);
+  box.setDefaultButton(initial);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 }  // namespace
@@ -22,6 +23,11 @@ QMessageBox::StandardButton Show(QWidget* owner, QMessageBox::Icon icon, const s
 bool QtMessageBoxes::Confirm(const std::string& text) {
   return Show(owner_, QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel) ==
          QMessageBox::Ok;
+}
+
+bool QtMessageBoxes::Ask(const std::string& text) {
+  return Show(owner_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+              QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void QtMessageBoxes::Inform(const std::string& text) {

@@ -12,6 +12,7 @@ class QtMessageBoxes : public MessageBoxes {
   explicit QtMessageBoxes(QWidget* owner = nullptr) : owner_(owner) {}
 
   bool Confirm(const std::string& text) override;
+  bool Ask(const std::string& text) override;
   void Inform(const std::string& text) override;
   void Warn(const std::string& text) override;
 

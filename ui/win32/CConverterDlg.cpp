@@ -1,7 +1,10 @@
 #include "ui/win32/CConverterDlg.h"
 
+#include <utility>
+
 #include "platform/win32/WideText.h"
 #include "res/resource.h"
+#include "ui/PreviewUndo.h"
 #include "ui/SetPaths.h"
 #include "ui/win32/CAboutBox.h"
 #include "ui/win32/CSetPaths.h"
@@ -30,10 +33,13 @@ BOOL CConverterDlg::OnInitDialog() {
   // The console holds the whole log, however long the run.
   SendMessageW(Item(IDC_CONSOLE), EM_SETLIMITTEXT, 0, 0);
   if (HMENU menu = GetSystemMenu(Window(), FALSE)) {
-    wchar_t about[256] = {};
-    if (LoadStringW(GetModuleHandleW(nullptr), IDS_ABOUTBOX, about, 256) > 0) {
-      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-      AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, about);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (const auto& [command, text] :
+         {std::pair{IDM_ABOUTBOX, IDS_ABOUTBOX}, std::pair{IDM_PREVIEW, IDS_PREVIEW},
+          std::pair{IDM_UNDO, IDS_UNDO}}) {
+      wchar_t entry[256] = {};
+      if (LoadStringW(GetModuleHandleW(nullptr), text, entry, 256) > 0)
+        AppendMenuW(menu, MF_STRING, command, entry);
     }
   }
   SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
@@ -57,20 +63,43 @@ void CConverterDlg::OnCommand(int id) {
   }
 }
 
+void CConverterDlg::UpdateUndoEntry() {
+  EnableMenuItem(GetSystemMenu(Window(), FALSE), IDM_UNDO,
+                 MF_BYCOMMAND | (CanUndo(converter_, fs_) ? MF_ENABLED : MF_GRAYED));
+}
+
 void CConverterDlg::OnSetPaths() {
   CSetPaths dialog(Window());
   korvane::OnSetPaths(converter_, fs_, adapter_, dialog);
   adapter_.ShowPublished();
 }
 
-bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
+bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
   switch (message) {
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) != IDM_ABOUTBOX) return false;
-      {
-        CAboutBox about;
-        about.RunModal(Window());
+      switch (wParam & 0xFFF0) {
+        case IDM_ABOUTBOX: {
+          CAboutBox about;
+          about.RunModal(Window());
+          break;
+        }
+        case IDM_PREVIEW:
+          korvane::OnPreview(converter_, fs_);
+          adapter_.ShowPublished();
+          break;
+        case IDM_UNDO:
+          korvane::OnUndo(converter_, fs_);
+          adapter_.ShowPublished();
+          break;
+        default:
+          return false;
       }
+      result = 0;
+      return true;
+    case WM_INITMENUPOPUP:
+      // Another run may have been made or undone since the menu was last opened.
+      if (HIWORD(lParam) == 0) return false;
+      UpdateUndoEntry();
       result = 0;
       return true;
     case WM_PAINT:

@@ -11,8 +11,9 @@
 
 namespace korvane {
 
-// The main window (template 102): the console log and the Convert and Set Paths commands. It owns
-// the converter state for its whole life; closing it ends the program.
+// The main window (template 102): the console log and the Convert and Set Paths commands, with
+// About, Preview and Undo in its system menu. It owns the converter state for its whole life;
+// closing it ends the program.
 class CConverterDlg : public Dialog, public ConsoleWindow {
  public:
   // Its messages go to `boxes` when given (a benchmark's user), else to its own boxes.
@@ -32,6 +33,8 @@ class CConverterDlg : public Dialog, public ConsoleWindow {
  private:
   void OnSetPaths();
   void OnPaint();
+  // Greys the system menu's Undo entry when the pair has no run to undo.
+  void UpdateUndoEntry();
 
   FileSystem& fs_;
   Win32MessageBoxes boxes_;

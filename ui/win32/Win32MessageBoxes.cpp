@@ -13,6 +13,10 @@ bool Win32MessageBoxes::Confirm(const std::string& text) {
   return Show(text, MB_ICONWARNING | MB_OKCANCEL) == IDOK;
 }
 
+bool Win32MessageBoxes::Ask(const std::string& text) {
+  return Show(text, MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
 void Win32MessageBoxes::Inform(const std::string& text) { Show(text, MB_ICONINFORMATION); }
 
 void Win32MessageBoxes::Warn(const std::string& text) { Show(text, MB_ICONWARNING); }

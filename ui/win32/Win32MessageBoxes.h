@@ -13,6 +13,7 @@ class Win32MessageBoxes : public MessageBoxes {
   void SetOwner(HWND owner) { owner_ = owner; }
 
   bool Confirm(const std::string& text) override;
+  bool Ask(const std::string& text) override;
   void Inform(const std::string& text) override;
   void Warn(const std::string& text) override;
 

@@ -1,8 +1,8 @@
-#include "cli/RunHistory.h"
+#include "engine/RunHistory.h"
 
 #include <ctime>
 
-namespace korvane::cli {
+namespace korvane {
 
 ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs) {
   runs.clear();
@@ -17,10 +17,25 @@ ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs) {
   return kSuccess;
 }
 
-const Journal* FindRun(const std::vector<Journal>& runs, const std::optional<std::string>& name) {
+namespace {
+// The last run that matches.
+template <typename Match>
+const Journal* LastRun(const std::vector<Journal>& runs, Match matches) {
   for (auto run = runs.rbegin(); run != runs.rend(); ++run)
-    if (name ? run->id == *name : !run->undone) return &*run;
+    if (matches(*run)) return &*run;
   return nullptr;
+}
+}  // namespace
+
+const Journal* FindRun(const std::vector<Journal>& runs, const std::optional<std::string>& name) {
+  return LastRun(runs, [&](const Journal& run) { return name ? run.id == *name : !run.undone; });
+}
+
+const Journal* LastRunOf(const std::vector<Journal>& runs, const std::string& oldRoot,
+                         const std::string& newRoot) {
+  return LastRun(runs, [&](const Journal& run) {
+    return !run.undone && run.header.oldRoot == oldRoot && run.header.newRoot == newRoot;
+  });
 }
 
 std::string RunTime(std::int64_t time) {
@@ -31,4 +46,4 @@ std::string RunTime(std::int64_t time) {
   return text;
 }
 
-}  // namespace korvane::cli
+}  // namespace korvane

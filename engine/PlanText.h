@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Plan.h"
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// A run's plan made as the run would make it, with lock, holding the same locks while it looks: a
+// plan made while another run moves ghosts would not hold. busy names the folder another run holds,
+// when one does: then nothing would move. No file is changed and no folder is made; but on Windows
+// a lock is a file made in the folder, which changes the folder's time.
+struct Preview {
+  ConversionPlan plan;
+  std::string busy;
+};
+Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
+                          bool lock);
+
+// What the run would report about a ghost; empty when nothing.
+std::string ProblemOf(FileSystem& fs, const PlannedGhost& ghost);
+
+// Problems of the run as a whole.
+std::vector<std::string> RunProblems(FileSystem& fs, const Preview& preview);
+
+// The totals and summary the run would end with. A run that could not look moves nothing and
+// gives no advice to delete anything.
+struct PlanOutline {
+  std::array<std::int32_t, 4> totals{};
+  bool errors = false;
+  std::string summary;
+};
+PlanOutline OutlineOf(const Preview& preview);
+
+// The plan as console lines ending in CR LF: every planned move with its first word before and
+// after, every problem, then the totals.
+std::string PlanLines(FileSystem& fs, const Preview& preview);
+
+}  // namespace korvane

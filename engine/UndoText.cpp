@@ -1,0 +1,49 @@
+#include "engine/UndoText.h"
+
+namespace korvane {
+
+using Outcome = UndoneGhost::Outcome;
+
+const char* OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kRestored:
+      return "restored";
+    case Outcome::kAlreadyBack:
+      return "already back";
+    case Outcome::kOldNameTaken:
+      return "old name taken";
+    case Outcome::kChanged:
+      return "changed since the run";
+    case Outcome::kRemoved:
+      return "removed since the run";
+    case Outcome::kFailed:
+      return "failed";
+  }
+  return "";
+}
+
+std::string UndoReason(FileSystem& fs, const UndoneGhost& ghost) {
+  std::string reason = ghost.error == kSuccess ? std::string() : fs.ErrorText(ghost.error);
+  if (!reason.empty()) reason.resize(reason.size() - 2);
+  return reason;
+}
+
+std::string UndoLine(FileSystem& fs, const UndoneGhost& ghost, bool dryRun) {
+  if (ghost.outcome == Outcome::kRestored)
+    return std::string(dryRun ? "would restore" : "restored") + " \"" + ghost.from + "\" -> \"" +
+           ghost.to + "\"";
+  if (ghost.outcome == Outcome::kAlreadyBack) return "already back \"" + ghost.to + "\"";
+  const std::string reason = UndoReason(fs, ghost);
+  return "left alone \"" + ghost.from + "\": " + OutcomeName(ghost.outcome) +
+         (ghost.outcome == Outcome::kOldNameTaken ? " (\"" + ghost.to + "\")" : "") +
+         (reason.empty() ? "" : ": " + reason);
+}
+
+std::size_t GhostsBack(const UndoResult& result) {
+  std::size_t back = 0;
+  for (const UndoneGhost& ghost : result.ghosts)
+    if (ghost.outcome == Outcome::kRestored || ghost.outcome == Outcome::kAlreadyBack) ++back;
+  return back;
+}
+
+}  // namespace korvane

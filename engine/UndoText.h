@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/Undo.h"
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// What became of a ghost, in a few words: "restored", "old name taken"...
+const char* OutcomeName(UndoneGhost::Outcome outcome);
+
+// Why the system refused, without its line end; empty when it did not.
+std::string UndoReason(FileSystem& fs, const UndoneGhost& ghost);
+
+// The line an undo gives of a ghost, without its line end: restored (or would be), already back,
+// or left alone and why.
+std::string UndoLine(FileSystem& fs, const UndoneGhost& ghost, bool dryRun);
+
+// The ghosts of an undo that are back under their old names, put back now or before.
+std::size_t GhostsBack(const UndoResult& result);
+
+}  // namespace korvane

@@ -1,0 +1,98 @@
+#include "ui/PreviewUndo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/NativeFileSystem.h"
+#include "tests/support/MapSettingsStore.h"
+#include "tests/support/RecordingUserInterface.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TreeSnapshot.h"
+
+namespace korvane::test {
+namespace {
+
+// A conversion made, then undone from the window's flow, with the user's answer as told.
+class UndoFlowTest : public ::testing::Test {
+ protected:
+  UndoFlowTest() : converter_(ui_, fs_, settings_) {
+    WriteBytes(temp_ / "old/ghosts/a.grec", "a b");
+    WriteBytes(temp_ / "old/ghosts/b.boo_01", "boo");
+    WriteBytes(temp_ / "old/ghosts_sib/c.grec", "c d");
+    WriteBytes(temp_ / "new/system/readme", "");
+    converter_.state.oldRoot = temp_ / "old";
+    converter_.state.newRoot = temp_ / "new";
+    converter_.WriteJournals(true);
+  }
+
+  // The question naming the run: its time comes from the journal, the rest is checked.
+  void ExpectQuestion(const std::string& text) {
+    const std::string asks = "Are you sure you want to undo the conversion of ";
+    const std::string names = " ?\r\n\r\nIts 3 ghosts go back into " + (temp_ / "old") + ".";
+    EXPECT_EQ(text.rfind(asks, 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with(names)) << text;
+  }
+
+  TempDir temp_;
+  const std::unique_ptr<FileSystem> nativeFs_ = NativeFileSystem();
+  FileSystem& fs_ = *nativeFs_;
+  RecordingUserInterface ui_;
+  MapSettingsStore settings_;
+  Converter converter_;
+};
+
+TEST_F(UndoFlowTest, AnsweringNoChangesNothing) {
+  EXPECT_FALSE(CanUndo(converter_, fs_));
+  converter_.OnConvert();
+  EXPECT_TRUE(CanUndo(converter_, fs_));
+  const Tree converted = Snapshot(temp_.Path(), true);
+  const std::string console = converter_.state.Console();
+  ui_.calls.clear();
+  ui_.confirmAnswer = false;
+
+  OnUndo(converter_, fs_);
+
+  ASSERT_EQ(ui_.calls.size(), 1u);
+  ExpectQuestion(ui_.calls[0].text);
+  EXPECT_EQ(Snapshot(temp_.Path(), true), converted);
+  EXPECT_EQ(converter_.state.Console(), console);
+  EXPECT_TRUE(CanUndo(converter_, fs_));
+}
+
+TEST_F(UndoFlowTest, GhostsLeftAloneAreCountedWithTheirReasons) {
+  converter_.OnConvert();
+  const std::string ghosts = temp_ / "new/system/ghosts";
+  std::filesystem::remove(PathOf(ghosts + kSeparator + "c_tv_sib.grec"));
+  WriteBytes(temp_ / "old/ghosts/b.boo_01", "another boo");
+  ui_.calls.clear();
+
+  OnUndo(converter_, fs_);
+
+  const std::vector<std::string> asked = ui_.Texts(UiCall::Kind::kAsk);
+  ASSERT_EQ(asked.size(), 1u);
+  ExpectQuestion(asked[0]);
+  EXPECT_EQ(ui_.Texts(UiCall::Kind::kInform),
+            std::vector<std::string>{
+                "Number of ghosts back : 1\t\r\nNumber of ghosts left alone : 2\t\r\n(1 old name "
+                "taken, 1 removed since the run)\r\n\r\nCheck console for informations."});
+  const std::string& console = converter_.state.Console();
+  EXPECT_NE(console.find("left alone \"" + ghosts + kSeparator +
+                         "c_tv_sib.grec\": removed since the run\r\n"),
+            std::string::npos)
+      << console;
+  EXPECT_NE(console.find("restored \"" + ghosts + kSeparator + "a_tv_ral.grec\" -> \"" +
+                         (temp_ / "old/ghosts/a.grec") + "\"\r\n"),
+            std::string::npos)
+      << console;
+  EXPECT_EQ(ReadBytes(temp_ / "old/ghosts/a.grec"), "a b");
+  EXPECT_EQ(ReadBytes(temp_ / "old/ghosts/b.boo_01"), "another boo");
+  // The old ghosts are counted again: a is back, c is not.
+  EXPECT_EQ(converter_.state.oldRalCount, 1);
+  EXPECT_EQ(converter_.state.oldSibCount, 0);
+  // What was left alone can still be tried again.
+  EXPECT_TRUE(CanUndo(converter_, fs_));
+}
+
+}  // namespace
+}  // namespace korvane::test

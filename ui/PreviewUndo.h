@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/Converter.h"
+#include "platform/FileSystem.h"
+
+namespace korvane {
+
+// The main window's Preview command: the plan of a run written into the console (every move,
+// every problem, the totals), then the summary box the run would give. It changes no file, no
+// folder's time, and makes no folder.
+void OnPreview(Converter& converter, FileSystem& fs);
+
+// Whether the window's pair has a run not yet undone; the Undo entry is greyed when not.
+bool CanUndo(const Converter& converter, FileSystem& fs);
+
+// The main window's Undo command: asks first, naming the last run of the pair not yet undone,
+// then puts its ghosts back, one console line each, counts the old ghosts again and ends with a
+// box saying how many are back and how many were left alone, and why.
+void OnUndo(Converter& converter, FileSystem& fs);
+
+}  // namespace korvane
