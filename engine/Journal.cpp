@@ -13,7 +13,9 @@ namespace korvane {
 
 namespace {
 constexpr std::string_view kMagic = "korvane-journal";
-constexpr std::string_view kVersion = "1";
+constexpr std::string_view kVersion = "2";
+// Today's main wrote it: its moved ghosts carry no status.
+constexpr std::string_view kFirstVersion = "1";
 constexpr std::string_view kRewritten = "rewritten";
 constexpr std::string_view kMoved = "moved";
 constexpr std::string_view kUndone = "undone";
@@ -105,13 +107,27 @@ bool SplitLine(std::string_view line, std::vector<std::string>& fields) {
   }
 }
 
-bool ParseEntry(const std::vector<std::string>& fields, JournalEntry& entry) {
-  if (fields[0] == kMoved && fields.size() == 3) {
-    entry = {JournalEntry::Kind::kMoved, fields[1], fields[2], {}};
-    return true;
+constexpr std::string_view kKindNames[] = {"file", "link", "folder", "other"};
+
+bool ParseKind(std::string_view text, EntryStatus::Kind& kind) {
+  for (std::size_t at = 0; at < std::size(kKindNames); ++at)
+    if (text == kKindNames[at]) {
+      kind = static_cast<EntryStatus::Kind>(at);
+      return true;
+    }
+  return false;
+}
+
+bool ParseEntry(const std::vector<std::string>& fields, bool firstVersion, JournalEntry& entry) {
+  if (fields[0] == kMoved && fields.size() == (firstVersion ? 3u : 6u)) {
+    entry = {JournalEntry::Kind::kMoved, fields[1], fields[2], {}, {}};
+    if (firstVersion) return true;
+    EntryStatus& moved = entry.moved.emplace();
+    return ParseKind(fields[3], moved.kind) && ParseNumber(fields[4], moved.size) &&
+           ParseNumber(fields[5], moved.modified);
   }
   if (fields[0] != kRewritten || fields.size() != 9) return false;
-  entry = {JournalEntry::Kind::kRewritten, fields[1], fields[2], {}};
+  entry = {JournalEntry::Kind::kRewritten, fields[1], fields[2], {}, {}};
   UndoRewrite::Record& record = entry.rewrite;
   record.readOnly = fields[3] == "1";
   record.insertion = fields[4];
@@ -158,7 +174,16 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
   std::string lines;
   for (const JournalEntry& entry : entries) {
     if (entry.kind == JournalEntry::Kind::kMoved) {
-      AppendLine(lines, {kMoved, entry.oldPath, entry.newPath});
+      // Numbers written in place: this runs once per ghost.
+      const EntryStatus moved = entry.moved.value_or(EntryStatus{});
+      char size[24], modified[24];
+      const char* sizeEnd = std::to_chars(size, size + sizeof size, moved.size).ptr;
+      const char* modifiedEnd =
+          std::to_chars(modified, modified + sizeof modified, moved.modified).ptr;
+      AppendLine(lines, {kMoved, entry.oldPath, entry.newPath,
+                         kKindNames[static_cast<std::size_t>(moved.kind)],
+                         std::string_view(size, sizeEnd - size),
+                         std::string_view(modified, modifiedEnd - modified)});
       continue;
     }
     const UndoRewrite::Record& record = entry.rewrite;
@@ -188,6 +213,7 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
   std::string_view rest = bytes;
   std::vector<std::string> fields;
   bool haveHeader = false;
+  bool firstVersion = false;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     // A line without its LF was cut short.
@@ -197,7 +223,8 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
     }
     rest.remove_prefix(end + 1);
     if (!haveHeader) {
-      if (fields.size() != 5 || fields[0] != kMagic || fields[1] != kVersion ||
+      firstVersion = fields.size() == 5 && fields[1] == kFirstVersion;
+      if (fields.size() != 5 || fields[0] != kMagic || (fields[1] != kVersion && !firstVersion) ||
           !ParseNumber(fields[2], journal.header.time))
         return kInvalidData;
       journal.header.oldRoot = fields[3];
@@ -207,7 +234,7 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
       journal.undone = true;
     } else {
       JournalEntry entry;
-      if (!ParseEntry(fields, entry)) {
+      if (!ParseEntry(fields, firstVersion, entry)) {
         journal.damaged = true;
         break;
       }

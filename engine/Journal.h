@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct JournalEntry {
   std::string oldPath;
   std::string newPath;
   UndoRewrite::Record rewrite;  // for kRewritten
+  // For kMoved: what the ghost was as it moved (its kind, size and modification time), which an
+  // undo finds again before it moves it back; none in a journal of version 1.
+  std::optional<EntryStatus> moved;
 };
 
 struct Journal {

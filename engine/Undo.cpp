@@ -4,6 +4,7 @@
 #include <ctime>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "engine/UndoRewrite.h"
@@ -17,6 +18,13 @@ using Outcome = UndoneGhost::Outcome;
 std::string FolderOf(const std::string& path) {
   const std::size_t separator = path.rfind(kSeparator);
   return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+// A ghost moved as it was goes back only as the very file the run moved: a regular file of the
+// size and modification time it had then.
+bool StillAsMoved(const EntryStatus& now, const EntryStatus& moved) {
+  return now.kind == EntryStatus::Kind::kFile && moved.kind == now.kind && now.size == moved.size &&
+         now.modified == moved.modified;
 }
 
 // Where a ghost is that the run's journal names: the converted copy gone and the old name taken
@@ -34,6 +42,13 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
     ContentRewrite::Verdict verdict;
     ghost.error = fs.Inspect(entry.newPath, check, verdict);
     if (ghost.error == kSuccess && verdict != ContentRewrite::Verdict::kRewrite) {
+      ghost.outcome = Outcome::kChanged;
+      return ghost;
+    }
+  } else if (entry.moved) {
+    EntryStatus now;
+    ghost.error = fs.Status(entry.newPath, now);
+    if (ghost.error == kSuccess && !StillAsMoved(now, *entry.moved)) {
       ghost.outcome = Outcome::kChanged;
       return ghost;
     }
@@ -67,20 +82,32 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
 void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
               std::vector<UndoneGhost>& ghosts) {
   constexpr std::size_t kBatch = 256;
+  constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
   std::set<std::string> folders;
   for (std::size_t first = 0; first < entries.size(); first += kBatch) {
     const std::size_t end = std::min(entries.size(), first + kBatch);
     std::vector<MoveJob> jobs;
     std::deque<UndoRewrite> rewrites;
+    // A ghost that is no longer as the run moved it stays out of the batch.
+    std::vector<std::size_t> jobOf(end - first, kNoJob);
     for (std::size_t at = first; at < end; ++at) {
       const JournalEntry& entry = *entries[at];
+      std::optional<EntryStatus> now;
+      if (entry.moved) {
+        EntryStatus status;
+        const ErrorCode code = fs.Status(entry.newPath, status);
+        if (code == kSuccess && !StillAsMoved(status, *entry.moved)) continue;
+        if (code == kSuccess) now = status;
+      }
       // The old folders may have been deleted after the run, as its summary advised.
       const std::string folder = FolderOf(entry.oldPath);
       if (!folder.empty() && folders.insert(folder).second && fs.EntryExists(folder) != kSuccess)
         fs.MakeFolder(folder);
+      jobOf[at - first] = jobs.size();
       MoveJob& job = jobs.emplace_back();
       job.from = entry.newPath;
       job.to = entry.oldPath;
+      job.source = now;
       if (entry.kind == JournalEntry::Kind::kRewritten) {
         // Only the very bytes the run wrote are rewritten back.
         job.rewrite = &rewrites.emplace_back(entry.rewrite);
@@ -89,7 +116,11 @@ void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
     }
     MoveBatch(fs, jobs, nullptr);
     for (std::size_t at = first; at < end; ++at) {
-      const MoveJob& job = jobs[at - first];
+      if (jobOf[at - first] == kNoJob) {
+        ghosts.push_back({entries[at]->newPath, entries[at]->oldPath, Outcome::kChanged, kSuccess});
+        continue;
+      }
+      const MoveJob& job = jobs[jobOf[at - first]];
       UndoneGhost& ghost =
           ghosts.emplace_back(UndoneGhost{job.from, job.to, Outcome::kRestored, job.result.move});
       if (ghost.error == kSuccess) continue;

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,6 +199,52 @@ TEST_F(UndoTest, UndoLeavesAloneWhatChangedOrWhoseNameIsTaken) {
   // The run is not undone while ghosts of it are left.
   EXPECT_EQ(JsonObjects(Run({"history", "--json"}).out).at(0).at("undone"), "false");
 }
+
+// A ghost moved as it was, then changed in the new installation: the undo leaves it there.
+struct ChangedGhost {
+  const char* name;
+  void (*change)(const std::string& path);
+};
+
+class UndoOfAChangedGhost : public UndoTest, public testing::WithParamInterface<ChangedGhost> {};
+
+TEST_P(UndoOfAChangedGhost, LeavesItAloneAndSaysWhy) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  GetParam().change(New("bigmaptv_ral_01.boo_01"));
+
+  for (const Args& undo : {Args{"undo", "--dry-run"}, Args{"undo", "--yes"}}) {
+    const CliResult result = Run(undo);
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_NE(result.out.find("left alone \"" + New("bigmaptv_ral_01.boo_01") +
+                              "\": changed since the run\n"),
+              std::string::npos)
+        << result.out;
+  }
+  EXPECT_TRUE(stdfs::exists(stdfs::symlink_status(New("bigmaptv_ral_01.boo_01"))));
+  EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(Old("ghosts/bigmap01.boo_01"))));
+  // The others are back.
+  EXPECT_EQ(ReadBytes(Old("ghosts_sib/keep04.boo_01")), "sib boo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UndoOfAChangedGhost,
+    testing::Values(ChangedGhost{"Edited",
+                                 [](const std::string& path) {
+                                   WriteBytes(path, "BOO");
+                                   const timeval times[2] = {{1000, 0}, {1000, 0}};
+                                   utimes(path.c_str(), times);
+                                 }},
+                    ChangedGhost{"FolderHoldingAFile",
+                                 [](const std::string& path) {
+                                   stdfs::remove(path);
+                                   WriteBytes(path + "/inside.txt", "x");
+                                 }},
+                    ChangedGhost{"SymbolicLink",
+                                 [](const std::string& path) {
+                                   stdfs::remove(path);
+                                   stdfs::create_symlink("/etc/hostname", path);
+                                 }}),
+    [](const testing::TestParamInfo<ChangedGhost>& info) { return info.param.name; });
 
 TEST_F(UndoTest, AJournalCutInAnEntryIsReadUpToItsLastWholeEntry) {
   ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);

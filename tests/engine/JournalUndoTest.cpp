@@ -1,0 +1,191 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ContentHash.h"
+#include "engine/Journal.h"
+#include "engine/JournalHook.h"
+#include "engine/Undo.h"
+#include "platform/SafeMove.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/support/TempDir.h"
+
+namespace korvane::test {
+namespace {
+
+namespace stdfs = std::filesystem;
+using Outcome = UndoneGhost::Outcome;
+
+// Ghosts moved from an old ghost folder to a new one through the journal's own hook, as a run
+// moves them, in one batch; the journal is then read back.
+class JournalUndoTest : public testing::Test {
+ protected:
+  std::string Old(const std::string& name) const { return dir / ("old/ghosts/" + name); }
+  std::string New(const std::string& name) const { return dir / ("new/system/ghosts/" + name); }
+
+  Journal MoveWithJournal(const std::vector<std::string>& names) {
+    stdfs::create_directories(New(""));
+    JournalWriter writer;
+    EXPECT_EQ(writer.Create(fs, dir / "state", {1, dir / "old", dir / "new"}), kSuccess);
+    std::vector<MoveJob> jobs(names.size());
+    for (std::size_t at = 0; at < names.size(); ++at) {
+      jobs[at].from = Old(names[at]);
+      jobs[at].to = New(names[at]);
+    }
+    JournalHook hook(writer, "", "");
+    MoveBatch(fs, jobs, &hook);
+    for (const MoveJob& job : jobs) EXPECT_EQ(job.result.move, kSuccess) << job.from;
+    Journal journal;
+    EXPECT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+    return journal;
+  }
+
+  PosixFileSystem fs;
+  TempDir dir;
+  const std::string state = (stdfs::create_directories(dir / "state"), dir / "state");
+};
+
+TEST_F(JournalUndoTest, AGhostMovedAsItIsRecordsWhatItWas) {
+  WriteBytes(Old("a.boo_01"), "twelve bytes");
+  struct stat before {};
+  ASSERT_EQ(lstat(Old("a.boo_01").c_str(), &before), 0);
+
+  const Journal journal = MoveWithJournal({"a.boo_01"});
+  ASSERT_EQ(journal.entries.size(), 1u);
+  ASSERT_TRUE(journal.entries[0].moved.has_value());
+  const EntryStatus& moved = *journal.entries[0].moved;
+  EXPECT_EQ(moved.kind, EntryStatus::Kind::kFile);
+  EXPECT_EQ(moved.size, 12u);
+  EXPECT_EQ(moved.modified, before.st_mtim.tv_sec * 1000000000LL + before.st_mtim.tv_nsec);
+  EXPECT_FALSE(journal.damaged);
+}
+
+// What may happen to a converted ghost between the run and its undo: only the very file the run
+// moved goes back; anything else stays where it is, as it is.
+struct ChangeCase {
+  const char* name;
+  std::function<void(const std::string& path)> change;
+  Outcome outcome;
+};
+
+void PrintTo(const ChangeCase& change, std::ostream* out) { *out << change.name; }
+
+class GhostChangedSinceTheRun : public JournalUndoTest,
+                                public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(GhostChangedSinceTheRun, IsMovedBackOnlyWhenStillAsMoved) {
+  WriteBytes(Old("a.boo_01"), "ghost bytes");
+  const Journal journal = MoveWithJournal({"a.boo_01"});
+  GetParam().change(New("a.boo_01"));
+  struct stat changed {};
+  const int found = lstat(New("a.boo_01").c_str(), &changed);
+
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "undo");
+    const UndoResult result = UndoRun(fs, journal, dryRun);
+    ASSERT_EQ(result.ghosts.size(), 1u);
+    EXPECT_EQ(result.ghosts[0].outcome, GetParam().outcome);
+    EXPECT_EQ(result.Complete(), GetParam().outcome == Outcome::kRestored);
+  }
+  if (GetParam().outcome == Outcome::kRestored) {
+    EXPECT_EQ(ReadBytes(Old("a.boo_01")), "ghost bytes");
+    return;
+  }
+  struct stat after {};
+  EXPECT_EQ(lstat(New("a.boo_01").c_str(), &after), found);
+  EXPECT_EQ(after.st_mode, found == 0 ? changed.st_mode : 0);
+  EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(Old("a.boo_01"))));
+}
+
+void SetTime(const std::string& path, time_t seconds) {
+  const utimbuf times{seconds, seconds};
+  ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GhostChangedSinceTheRun,
+    testing::Values(ChangeCase{"untouched", [](const std::string&) {}, Outcome::kRestored},
+                    ChangeCase{"same size, new time",
+                               [](const std::string& path) {
+                                 WriteBytes(path, "GHOST BYTES");
+                                 SetTime(path, 1000);
+                               },
+                               Outcome::kChanged},
+                    ChangeCase{"grown, old time kept",
+                               [](const std::string& path) {
+                                 struct stat status {};
+                                 lstat(path.c_str(), &status);
+                                 WriteBytes(path, "ghost bytes and more");
+                                 const timespec times[2] = {status.st_mtim, status.st_mtim};
+                                 utimensat(AT_FDCWD, path.c_str(), times, 0);
+                               },
+                               Outcome::kChanged},
+                    ChangeCase{"a folder holding a file",
+                               [](const std::string& path) {
+                                 stdfs::remove(path);
+                                 WriteBytes(path + "/inside.txt", "x");
+                               },
+                               Outcome::kChanged},
+                    ChangeCase{"a symbolic link",
+                               [](const std::string& path) {
+                                 stdfs::remove(path);
+                                 stdfs::create_symlink("elsewhere", path);
+                               },
+                               Outcome::kChanged},
+                    ChangeCase{"removed", [](const std::string& path) { stdfs::remove(path); },
+                               Outcome::kRemoved}),
+    [](const testing::TestParamInfo<ChangeCase>& info) {
+      std::string name;
+      for (const char c : std::string(info.param.name))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      return name;
+    });
+
+// A journal as the first version wrote it: its moved ghosts carry no status, and still go back.
+TEST_F(JournalUndoTest, AJournalOfTheFirstVersionStillReadsAndUndoes) {
+  WriteBytes(New("a_tv_ral.boo_01"), "edited after the run");
+  WriteBytes(New("bigmaptv_ral_01.grec"), "bigmaptv_ral_01 ghost\r\n");
+  stdfs::create_directories(Old(""));
+  const std::vector<std::string> lines = {
+      "korvane-journal\t1\t1765850000\t" + dir / "old" + "\t" + dir / "new" + "\t",
+      "moved\t" + Old("a.boo_01") + "\t" + New("a_tv_ral.boo_01") + "\t",
+      "rewritten\t" + Old("bigmap01.grec") + "\t" + New("bigmaptv_ral_01.grec") +
+          "\t0\ttv_ral_\t6\t1\t23\t",
+  };
+  // The size and hash of the rewritten text, as the run recorded them.
+  ContentHash rewritten;
+  rewritten.Add("bigmaptv_ral_01 ghost\r\n");
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(rewritten.Value()));
+  std::string bytes;
+  for (std::string line : lines) {
+    if (line.starts_with("rewritten")) line += std::string(hash) + "\t";
+    ContentHash check;
+    check.Add(line);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(check.Value()));
+    bytes += line + text + "\n";
+  }
+  WriteBytes(state + "/20251216-030000-01.journal", bytes);
+
+  Journal journal;
+  ASSERT_EQ(ReadJournal(fs, state + "/20251216-030000-01.journal", journal), kSuccess);
+  ASSERT_EQ(journal.entries.size(), 2u);
+  EXPECT_FALSE(journal.entries[0].moved.has_value());
+  EXPECT_FALSE(journal.damaged);
+  const UndoResult result = UndoRun(fs, journal, false);
+  EXPECT_TRUE(result.Complete());
+  EXPECT_EQ(ReadBytes(Old("a.boo_01")), "edited after the run");
+  EXPECT_EQ(ReadBytes(Old("bigmap01.grec")), "bigmap01 ghost\n");
+}
+
+}  // namespace
+}  // namespace korvane::test
