@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 #include "engine/ContentHash.h"
@@ -18,8 +19,10 @@ constexpr std::string_view kVersion = "2";
 constexpr std::string_view kFirstVersion = "1";
 constexpr std::string_view kRewritten = "rewritten";
 constexpr std::string_view kMoved = "moved";
+constexpr std::string_view kBatch = "batch";
 constexpr std::string_view kUndone = "undone";
 constexpr std::string_view kExtension = ".journal";
+constexpr std::string_view kUndoneExtension = ".undone";
 
 // Fields are separated by tabs; a field's own tabs, line ends and percent signs are escaped.
 void AppendEscaped(std::string& out, std::string_view field) {
@@ -138,6 +141,20 @@ bool ParseEntry(const std::vector<std::string>& fields, bool firstVersion, Journ
          ParseNumber(fields[8], record.hash, 16);
 }
 
+std::string UndoneMarkPath(std::string_view path) {
+  if (path.ends_with(kExtension)) path.remove_suffix(kExtension.size());
+  return std::string(path) + std::string(kUndoneExtension);
+}
+
+// Whether the mark of an undo, in its own file, says the run was undone.
+bool MarkedUndone(FileSystem& fs, const std::string& path) {
+  std::string bytes;
+  std::vector<std::string> fields;
+  return fs.ReadSmallFile(UndoneMarkPath(path), bytes) == kSuccess && bytes.ends_with('\n') &&
+         SplitLine(std::string_view(bytes).substr(0, bytes.size() - 1), fields) &&
+         fields[0] == kUndone;
+}
+
 std::string RunId(std::int64_t time) {
   const std::time_t seconds = static_cast<std::time_t>(time);
   char text[32] = "run";
@@ -170,6 +187,7 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
 }
 
 ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
+  if (failed_ != kSuccess) return failed_;
   // The lines of a batch go in one write.
   std::string lines;
   for (const JournalEntry& entry : entries) {
@@ -191,14 +209,28 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
                        record.insertion, std::to_string(record.insertAt), record.lineEnds.Text(),
                        std::to_string(record.size), Hex(record.hash)});
   }
-  return file_->Append(lines);
+  AppendLine(lines, {kBatch, std::to_string(entries.size())});
+  failed_ = file_->Append(lines);
+  return failed_;
+}
+
+ErrorCode JournalWriter::Flush() {
+  if (failed_ == kSuccess) failed_ = file_->Flush();
+  return failed_;
 }
 
 ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time) {
+  if (MarkedUndone(fs, path)) return kSuccess;
+  // A mark cut short by a crash is written again.
+  const std::string markPath = UndoneMarkPath(path);
+  if (fs.EntryExists(markPath) == kSuccess) fs.Remove(markPath);
   std::unique_ptr<AppendFile> file;
-  if (ErrorCode code = fs.OpenAppendFile(path, false, file)) return code;
-  if (ErrorCode code = file->Append(Line({kUndone, std::to_string(time)}))) return code;
-  return file->Flush();
+  ErrorCode code = fs.OpenAppendFile(markPath, true, file);
+  if (code == kSuccess) code = file->Append(Line({kUndone, std::to_string(time)}));
+  if (code == kSuccess) code = file->Flush();
+  // A mark that could not be written whole must not stay.
+  if (code != kSuccess && file) fs.Remove(markPath);
+  return code;
 }
 
 ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal) {
@@ -208,45 +240,53 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
   journal.id = path.substr(separator == std::string::npos ? 0 : separator + 1);
   if (journal.id.ends_with(kExtension)) journal.id.resize(journal.id.size() - kExtension.size());
 
+  journal.damaged = true;
   std::string bytes;
   if (ErrorCode code = fs.ReadSmallFile(path, bytes)) return code;
+  journal.damaged = false;
   std::string_view rest = bytes;
   std::vector<std::string> fields;
-  bool haveHeader = false;
   bool firstVersion = false;
+  // The entries of a batch not yet closed.
+  std::vector<JournalEntry> batch;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     // A line without its LF was cut short.
-    if (end == std::string_view::npos || !SplitLine(rest.substr(0, end), fields)) {
-      journal.damaged = true;
-      break;
-    }
+    if (end == std::string_view::npos || !SplitLine(rest.substr(0, end), fields)) break;
     rest.remove_prefix(end + 1);
-    if (!haveHeader) {
+    if (!journal.headerRead) {
       firstVersion = fields.size() == 5 && fields[1] == kFirstVersion;
       if (fields.size() != 5 || fields[0] != kMagic || (fields[1] != kVersion && !firstVersion) ||
           !ParseNumber(fields[2], journal.header.time))
-        return kInvalidData;
+        break;
       journal.header.oldRoot = fields[3];
       journal.header.newRoot = fields[4];
-      haveHeader = true;
+      journal.headerRead = true;
     } else if (fields[0] == kUndone) {
       journal.undone = true;
+    } else if (fields[0] == kBatch && !firstVersion) {
+      std::size_t count = 0;
+      if (fields.size() != 2 || !ParseNumber(fields[1], count) || count != batch.size()) break;
+      std::move(batch.begin(), batch.end(), std::back_inserter(journal.entries));
+      batch.clear();
     } else {
       JournalEntry entry;
-      if (!ParseEntry(fields, firstVersion, entry)) {
-        journal.damaged = true;
-        break;
-      }
-      journal.entries.push_back(std::move(entry));
+      if (!ParseEntry(fields, firstVersion, entry)) break;
+      (firstVersion ? journal.entries : batch).push_back(std::move(entry));
     }
   }
-  return haveHeader ? kSuccess : kInvalidData;
+  journal.damaged = !rest.empty() || !batch.empty() || !journal.headerRead;
+  if (!journal.undone) journal.undone = MarkedUndone(fs, path);
+  return journal.headerRead ? kSuccess : kInvalidData;
 }
 
 ErrorCode ListJournals(FileSystem& fs, const std::string& folder, std::vector<std::string>& paths) {
   std::vector<FoundFile> found;
   paths.clear();
+  // A search through a file finds nothing; the runs would be lost from sight.
+  EntryStatus status;
+  if (ErrorCode code = fs.Status(folder, status)) return code;
+  if (status.kind != EntryStatus::Kind::kFolder) return kNotFolder;
   if (ErrorCode code = fs.Find(folder + kSeparator + "*" + std::string(kExtension), found))
     return code;
   for (const FoundFile& file : found) paths.push_back(file.path);

@@ -142,7 +142,7 @@ void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
 }  // namespace
 
 bool UndoResult::Complete() const {
-  if (locked) return false;
+  if (locked || damaged) return false;
   for (const UndoneGhost& ghost : ghosts)
     if (ghost.outcome != Outcome::kRestored && ghost.outcome != Outcome::kAlreadyBack) return false;
   return true;
@@ -150,6 +150,7 @@ bool UndoResult::Complete() const {
 
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
   UndoResult result;
+  result.damaged = journal.damaged;
   // The same lock as a conversion into the folder the run converted into.
   std::unique_ptr<FolderLock> lock;
   if (!journal.entries.empty()) {
@@ -166,7 +167,7 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
   }
   if (!dryRun) MoveBack(fs, entries, result.ghosts);
   if (!dryRun && result.Complete() && !journal.undone)
-    MarkUndone(fs, journal.path, static_cast<std::int64_t>(std::time(nullptr)));
+    result.markError = MarkUndone(fs, journal.path, static_cast<std::int64_t>(std::time(nullptr)));
   return result;
 }
 

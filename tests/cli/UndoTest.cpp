@@ -246,22 +246,65 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const testing::TestParamInfo<ChangedGhost>& info) { return info.param.name; });
 
-TEST_F(UndoTest, AJournalCutInAnEntryIsReadUpToItsLastWholeEntry) {
+// A journal damaged after its run: the history shows it, and an undo never says it is complete.
+struct Damage {
+  const char* name;
+  void (*damage)(std::string& bytes);
+  bool header;  // its first line is damaged: nothing of the run is known
+};
+
+class UndoOfADamagedJournal : public UndoTest, public testing::WithParamInterface<Damage> {};
+
+TEST_P(UndoOfADamagedJournal, ShowsTheDamageAndIsNeverComplete) {
   ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
   const std::string journal = stdfs::directory_iterator(JournalFolder())->path();
-  const std::string bytes = ReadBytes(journal);
-  // Cut in the middle of the last entry, as a crash while writing it would.
-  WriteBytes(journal, bytes.substr(0, bytes.size() - 20));
+  std::string bytes = ReadBytes(journal);
+  GetParam().damage(bytes);
+  WriteBytes(journal, bytes);
 
   const auto runs = JsonObjects(Run({"history", "--json"}).out);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].at("ghosts"), "6");
   EXPECT_EQ(runs[0].at("damaged"), "true");
-  const CliResult undone = Run({"undo", "--yes"});
-  EXPECT_EQ(undone.status, 0) << undone.out;
-  EXPECT_EQ(ReadBytes(Old("ghosts/bigmap01.grec")), "bigmap01 ghost record\r\nlaps 3\r\n");
-  // The ghost of the cut entry stays converted: nothing tells how to undo it.
-  EXPECT_TRUE(stdfs::exists(New("keeptv_sib_04.boo_01")));
+  EXPECT_NE(Run({"history"}).out.find("(journal damaged: " + journal + ")"), std::string::npos);
+
+  const CliResult undone = Run({"undo", "--yes", "--json"});
+  EXPECT_EQ(undone.status, 1) << undone.out << undone.err;
+  if (GetParam().header) {
+    EXPECT_NE(undone.err.find("is damaged (" + journal + ")"), std::string::npos) << undone.err;
+    EXPECT_TRUE(stdfs::is_empty(oldRoot + "/ghosts"));
+    return;
+  }
+  const auto objects = JsonObjects(undone.out);
+  ASSERT_FALSE(objects.empty());
+  EXPECT_EQ(objects.back().at("complete"), "false");
+  EXPECT_NE(objects.back().at("damaged").find("the journal " + journal + " is damaged after its "),
+            std::string::npos);
+  // Run again, it still is not complete: nothing marks a damaged run undone.
+  const CliResult again = Run({"undo", "--yes"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.out.find("Not complete: the journal"), std::string::npos) << again.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, UndoOfADamagedJournal,
+    testing::Values(
+        Damage{"CutTenBytesShort", [](std::string& bytes) { bytes.resize(bytes.size() - 10); },
+               false},
+        Damage{"ByteFlippedInAnEntry",
+               [](std::string& bytes) { bytes[bytes.find("\nmoved\t") + 9] ^= 1; }, false},
+        Damage{"ByteFlippedInTheHeader", [](std::string& bytes) { bytes[3] ^= 1; }, true}),
+    [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+TEST_F(UndoTest, AStateFolderThatCannotBeReadIsAnError) {
+  stdfs::create_directories(home + "/.local/state");
+  WriteBytes(JournalFolder(), "a file");
+  for (const Args& command : {Args{"history"}, Args{"undo", "--yes"}}) {
+    const CliResult result = Run(command);
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_EQ(result.out.find("No run yet."), std::string::npos);
+    EXPECT_NE(result.err.find("cannot read the runs: Not a directory"), std::string::npos)
+        << result.err;
+  }
 }
 
 // Holds the lock of a folder in another process for the life of the object.

@@ -14,6 +14,7 @@
 #include "engine/Journal.h"
 #include "engine/JournalHook.h"
 #include "engine/Undo.h"
+#include "platform/FileSystemWrapper.h"
 #include "platform/SafeMove.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/support/TempDir.h"
@@ -24,6 +25,44 @@ namespace {
 namespace stdfs = std::filesystem;
 using Outcome = UndoneGhost::Outcome;
 
+// A file system whose journal files take only so many bytes more, then fail as a full disk
+// does: what fits of the write is written.
+class FullDiskFileSystem : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+
+  ErrorCode OpenAppendFile(const std::string& path, bool create,
+                           std::unique_ptr<AppendFile>& file) override {
+    if (noNewFile) return kDiskFull;
+    std::unique_ptr<AppendFile> real;
+    if (ErrorCode code = FileSystemWrapper::OpenAppendFile(path, create, real)) return code;
+    file = std::make_unique<Limited>(std::move(real), room);
+    return kSuccess;
+  }
+
+  // Bytes any journal may still take; unlimited by default.
+  std::size_t room = static_cast<std::size_t>(-1);
+  bool noNewFile = false;
+
+ private:
+  class Limited : public AppendFile {
+   public:
+    Limited(std::unique_ptr<AppendFile> real, std::size_t& room)
+        : real_(std::move(real)), room_(room) {}
+    ErrorCode Append(std::string_view bytes) override {
+      const std::size_t fits = std::min(room_, bytes.size());
+      room_ -= fits;
+      if (ErrorCode code = real_->Append(bytes.substr(0, fits))) return code;
+      return fits == bytes.size() ? kSuccess : kDiskFull;
+    }
+    ErrorCode Flush() override { return real_->Flush(); }
+
+   private:
+    std::unique_ptr<AppendFile> real_;
+    std::size_t& room_;
+  };
+};
+
 // Ghosts moved from an old ghost folder to a new one through the journal's own hook, as a run
 // moves them, in one batch; the journal is then read back.
 class JournalUndoTest : public testing::Test {
@@ -31,10 +70,32 @@ class JournalUndoTest : public testing::Test {
   std::string Old(const std::string& name) const { return dir / ("old/ghosts/" + name); }
   std::string New(const std::string& name) const { return dir / ("new/system/ghosts/" + name); }
 
+  // Moves each batch of names in turn; the results of their moves.
+  std::vector<ErrorCode> MoveBatches(JournalWriter& writer,
+                                     const std::vector<std::vector<std::string>>& batches,
+                                     const std::function<void(std::size_t batch)>& before = {}) {
+    stdfs::create_directories(New(""));
+    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new"}), kSuccess);
+    JournalHook hook(writer, "", "");
+    std::vector<ErrorCode> results;
+    for (std::size_t batch = 0; batch < batches.size(); ++batch) {
+      if (before) before(batch);
+      std::vector<MoveJob> jobs(batches[batch].size());
+      for (std::size_t at = 0; at < jobs.size(); ++at) {
+        WriteBytes(Old(batches[batch][at]), "ghost " + batches[batch][at]);
+        jobs[at].from = Old(batches[batch][at]);
+        jobs[at].to = New(batches[batch][at]);
+      }
+      MoveBatch(fs, jobs, &hook);
+      for (const MoveJob& job : jobs) results.push_back(job.result.move);
+    }
+    return results;
+  }
+
   Journal MoveWithJournal(const std::vector<std::string>& names) {
     stdfs::create_directories(New(""));
     JournalWriter writer;
-    EXPECT_EQ(writer.Create(fs, dir / "state", {1, dir / "old", dir / "new"}), kSuccess);
+    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new"}), kSuccess);
     std::vector<MoveJob> jobs(names.size());
     for (std::size_t at = 0; at < names.size(); ++at) {
       jobs[at].from = Old(names[at]);
@@ -48,7 +109,8 @@ class JournalUndoTest : public testing::Test {
     return journal;
   }
 
-  PosixFileSystem fs;
+  PosixFileSystem real;
+  FullDiskFileSystem fs{real};
   TempDir dir;
   const std::string state = (stdfs::create_directories(dir / "state"), dir / "state");
 };
@@ -148,6 +210,104 @@ INSTANTIATE_TEST_SUITE_P(
         if (std::isalnum(static_cast<unsigned char>(c))) name += c;
       return name;
     });
+
+// The journal's disk full in the second of three batches, with room for so many of its lines and
+// bytes more: no ghost moves after it, and the journal names exactly the ghosts that moved.
+class FullJournalDisk : public JournalUndoTest,
+                        public testing::WithParamInterface<std::pair<std::size_t, std::size_t>> {};
+
+TEST_P(FullJournalDisk, StopsTheRunAndClaimsOnlyWhatMoved) {
+  JournalWriter writer;
+  const std::vector<ErrorCode> results = MoveBatches(
+      writer, {{"a.boo_01", "b.boo_01"}, {"c.boo_01", "d.boo_01"}, {"e.boo_01"}},
+      [&](std::size_t batch) {
+        // Each of its lines: the two paths, the kind, 14 bytes, 19 digits of nanoseconds, a check.
+        const std::size_t line =
+            ("moved\t" + Old("c.boo_01") + "\t" + New("c.boo_01") + "\tfile\t14\t").size() + 19 +
+            1 + 16 + 1;
+        if (batch == 1) fs.room = GetParam().first * line + GetParam().second;
+      });
+  EXPECT_EQ(results, (std::vector<ErrorCode>{kSuccess, kSuccess, kDiskFull, kDiskFull, kDiskFull}));
+  for (const std::string name : {"c.boo_01", "d.boo_01", "e.boo_01"}) {
+    EXPECT_TRUE(stdfs::exists(Old(name))) << name;
+    EXPECT_FALSE(stdfs::exists(New(name))) << name;
+  }
+
+  Journal journal;
+  ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+  // Not a byte of the batch written leaves a journal whole, and true.
+  const bool torn = GetParam().first + GetParam().second > 0;
+  EXPECT_EQ(journal.damaged, torn);
+  ASSERT_EQ(journal.entries.size(), 2u);
+  EXPECT_EQ(journal.entries[1].newPath, New("b.boo_01"));
+  // Undone once space is freed, every ghost that moved is back, yet damage keeps the undo from
+  // being complete.
+  fs.room = static_cast<std::size_t>(-1);
+  const UndoResult result = UndoRun(fs, journal, false);
+  EXPECT_EQ(result.Complete(), !torn);
+  EXPECT_EQ(ReadBytes(Old("a.boo_01")), "ghost a.boo_01");
+  EXPECT_EQ(ReadBytes(Old("b.boo_01")), "ghost b.boo_01");
+  ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+  EXPECT_EQ(journal.undone, !torn);
+}
+
+// Nothing of the batch fits; cut inside its first line; after its first whole line; after its
+// last entry, before the line that closes it.
+INSTANTIATE_TEST_SUITE_P(Room, FullJournalDisk,
+                         testing::Values(std::pair<std::size_t, std::size_t>{0, 0},
+                                         std::pair<std::size_t, std::size_t>{0, 10},
+                                         std::pair<std::size_t, std::size_t>{1, 0},
+                                         std::pair<std::size_t, std::size_t>{2, 0}));
+
+// The undo's mark reads whatever the journal ends with, and a mark that cannot be written is
+// reported, the run left not undone.
+struct MarkCase {
+  const char* name;
+  std::size_t cutFromEnd;  // bytes taken from the journal's end before the mark
+  bool markFits;
+};
+
+void PrintTo(const MarkCase& mark, std::ostream* out) { *out << mark.name; }
+
+class UndoneMark : public JournalUndoTest, public testing::WithParamInterface<MarkCase> {};
+
+TEST_P(UndoneMark, ReadsAfterAnyTailOrIsReported) {
+  WriteBytes(Old("a.boo_01"), "ghost");
+  const Journal journal = MoveWithJournal({"a.boo_01"});
+  const std::string bytes = ReadBytes(journal.path);
+  WriteBytes(journal.path,
+             bytes + std::string("moved\tcut short").substr(0, GetParam().cutFromEnd));
+
+  fs.noNewFile = !GetParam().markFits;
+  EXPECT_EQ(MarkUndone(fs, journal.path, 2), GetParam().markFits ? kSuccess : kDiskFull);
+  Journal again;
+  ASSERT_EQ(ReadJournal(fs, journal.path, again), kSuccess);
+  EXPECT_EQ(again.undone, GetParam().markFits);
+  EXPECT_EQ(again.damaged, GetParam().cutFromEnd > 0);
+
+  // Through an undo, the failure is the result's.
+  if (GetParam().cutFromEnd == 0) {
+    const UndoResult result = UndoRun(fs, journal, false);
+    EXPECT_EQ(result.markError, GetParam().markFits ? kSuccess : kDiskFull);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, UndoneMark,
+                         testing::Values(MarkCase{"Whole", 0, true}, MarkCase{"Torn", 9, true},
+                                         MarkCase{"WholeDiskFull", 0, false},
+                                         MarkCase{"TornDiskFull", 9, false}),
+                         [](const testing::TestParamInfo<MarkCase>& info) {
+                           return info.param.name;
+                         });
+
+// A state folder that holds no journal, or that is no folder: the second is an error.
+TEST_F(JournalUndoTest, AStateFolderThatIsAFileIsAnError) {
+  std::vector<std::string> paths;
+  EXPECT_EQ(ListJournals(fs, state, paths), kSuccess);
+  EXPECT_TRUE(paths.empty());
+  WriteBytes(dir / "file", "");
+  EXPECT_EQ(ListJournals(fs, dir / "file", paths), kNotFolder);
+}
 
 // A journal as the first version wrote it: its moved ghosts carry no status, and still go back.
 TEST_F(JournalUndoTest, AJournalOfTheFirstVersionStillReadsAndUndoes) {
