@@ -6,6 +6,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "engine/ContentHash.h"
@@ -155,22 +156,44 @@ bool MarkedUndone(FileSystem& fs, const std::string& path) {
          fields[0] == kUndone;
 }
 
+// A run is named after its start in UTC and a sequence number one past every earlier run's, and
+// runs are ordered by that number: neither a time zone nor a clock set back reorders them.
 std::string RunId(std::int64_t time) {
   const std::time_t seconds = static_cast<std::time_t>(time);
   char text[32] = "run";
-  if (const std::tm* local = std::localtime(&seconds))
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", local);
+  if (const std::tm* utc = std::gmtime(&seconds))
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", utc);
   return text;
+}
+
+// The sequence number in a journal's name; none in the names of the first version, which were
+// local times.
+std::optional<std::uint64_t> Sequence(std::string_view path) {
+  const std::size_t separator = path.rfind(kSeparator);
+  if (separator != std::string_view::npos) path.remove_prefix(separator + 1);
+  if (!path.ends_with(kExtension)) return std::nullopt;
+  path.remove_suffix(kExtension.size());
+  std::uint64_t sequence = 0;
+  if (path.size() < 18 || path[8] != 'T' || path.substr(15, 2) != "Z-" ||
+      !ParseNumber(path.substr(17), sequence))
+    return std::nullopt;
+  return sequence;
 }
 }  // namespace
 
 ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
                                 const JournalHeader& header) {
-  // Two runs in the same second get names of their own, in the order they started.
+  std::vector<std::string> earlier;
+  std::uint64_t sequence = 0;
+  if (ErrorCode code = ListJournals(fs, folder, earlier)) return code;
+  for (const std::string& path : earlier) sequence = std::max(sequence, Sequence(path).value_or(0));
+  // Another run may take the next number first.
   const std::string stem = folder + kSeparator + RunId(header.time) + "-";
   ErrorCode code = kSuccess;
-  for (int attempt = 1; attempt < 100; ++attempt) {
-    path_ = stem + (attempt < 10 ? "0" : "") + std::to_string(attempt) + std::string(kExtension);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>(++sequence));
+    path_ = stem + number + std::string(kExtension);
     code = fs.OpenAppendFile(path_, true, file_);
     if (code == kSuccess || fs.EntryExists(path_) != kSuccess) break;
   }
@@ -290,7 +313,13 @@ ErrorCode ListJournals(FileSystem& fs, const std::string& folder, std::vector<st
   if (ErrorCode code = fs.Find(folder + kSeparator + "*" + std::string(kExtension), found))
     return code;
   for (const FoundFile& file : found) paths.push_back(file.path);
-  std::sort(paths.begin(), paths.end());
+  std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+    const std::optional<std::uint64_t> first = Sequence(a), second = Sequence(b);
+    // The journals of the first version were all written before any of today's.
+    if (first.has_value() != second.has_value()) return !first.has_value();
+    if (first != second) return *first < *second;
+    return a < b;
+  });
   return kSuccess;
 }
 

@@ -40,7 +40,7 @@ struct JournalEntry {
 
 struct Journal {
   std::string path;
-  std::string id;  // the file's name without its extension: when the run started
+  std::string id;  // the file's name without its extension: the run's UTC start and number
   JournalHeader header;
   std::vector<JournalEntry> entries;
   bool undone = false;   // an undo put every ghost back
@@ -51,7 +51,8 @@ struct Journal {
 // Writes the journal of one run.
 class JournalWriter {
  public:
-  // Creates a new journal in the folder, named after the header's time, and writes the header.
+  // Creates a new journal in the folder, named after the header's time in UTC and a number one past
+  // every earlier journal's, and writes the header.
   ErrorCode Create(FileSystem& fs, const std::string& folder, const JournalHeader& header);
   // Appends the entries of one batch; they reach the disk when flushed. Once an Add or a Flush
   // failed, every later one fails the same way, so that no ghost moves unrecorded after a line
@@ -75,7 +76,8 @@ ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time)
 // without header (kInvalidData).
 ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal);
 
-// The journals in the state folder, oldest first.
+// The journals in the state folder, oldest first: in the order of their numbers, after those of
+// the first version, which were named after local times.
 ErrorCode ListJournals(FileSystem& fs, const std::string& folder, std::vector<std::string>& paths);
 
 }  // namespace korvane

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -307,6 +309,36 @@ TEST_F(JournalUndoTest, AStateFolderThatIsAFileIsAnError) {
   EXPECT_TRUE(paths.empty());
   WriteBytes(dir / "file", "");
   EXPECT_EQ(ListJournals(fs, dir / "file", paths), kNotFolder);
+}
+
+// Runs started under different time zones, and after the clock was set back, are listed in the
+// order they started, after the journals of the first version.
+TEST_F(JournalUndoTest, RunsAreOrderedByTheirNumberWhateverTheClock) {
+  WriteBytes(state + "/20991231-235959-01.journal", "");
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone ? zone : "";
+  struct Start {
+    const char* zone;
+    std::int64_t time;
+  };
+  std::vector<std::string> created;
+  for (const Start start : {Start{"UTC", 1765900000}, Start{"Pacific/Honolulu", 1765900001},
+                            Start{"Asia/Tokyo", 1765800000}, Start{"UTC", 1765800000}}) {
+    setenv("TZ", start.zone, 1);
+    tzset();
+    JournalWriter writer;
+    ASSERT_EQ(writer.Create(fs, state, {start.time, "old", "new"}), kSuccess);
+    created.push_back(writer.Path());
+  }
+  zone ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(stdfs::path(created[0]).filename(), "20251216T154640Z-000001.journal");
+  EXPECT_EQ(stdfs::path(created[3]).filename(), "20251215T120000Z-000004.journal");
+
+  std::vector<std::string> listed;
+  ASSERT_EQ(ListJournals(fs, state, listed), kSuccess);
+  created.insert(created.begin(), state + "/20991231-235959-01.journal");
+  EXPECT_EQ(listed, created);
 }
 
 // A journal as the first version wrote it: its moved ghosts carry no status, and still go back.
