@@ -295,6 +295,23 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ByteFlippedInTheHeader", [](std::string& bytes) { bytes[3] ^= 1; }, true}),
     [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
+// Folders given relative to where the command runs are journaled as absolute paths, so that an
+// undo from anywhere puts the ghosts back where they came from.
+TEST_F(UndoTest, RelativeFoldersAreJournaledAbsolute) {
+  const stdfs::path started = stdfs::current_path();
+  stdfs::current_path(scratch);
+  const CliResult converted = Run({"convert", "--yes", "--from", "../old/", "--to", "./../new"});
+  ASSERT_EQ(converted.status, 1) << converted.err;
+  const auto runs = JsonObjects(Run({"history", "--json"}).out);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].at("from"), oldRoot);
+  EXPECT_EQ(runs[0].at("to"), newRoot);
+  stdfs::current_path(home);
+  EXPECT_EQ(Run({"undo", "--yes"}).status, 0);
+  stdfs::current_path(started);
+  EXPECT_EQ(ReadBytes(Old("ghosts/bigmap01.grec")), "bigmap01 ghost record\r\nlaps 3\r\n");
+}
+
 TEST_F(UndoTest, AStateFolderThatCannotBeReadIsAnError) {
   stdfs::create_directories(home + "/.local/state");
   WriteBytes(JournalFolder(), "a file");
