@@ -312,6 +312,26 @@ TEST_F(UndoTest, RelativeFoldersAreJournaledAbsolute) {
   EXPECT_EQ(ReadBytes(Old("ghosts/bigmap01.grec")), "bigmap01 ghost record\r\nlaps 3\r\n");
 }
 
+// Names that are not UTF-8 and a long first word cut for the listing: every JSON line is valid
+// UTF-8, and gives the name's bytes back.
+TEST_F(UndoTest, JsonLinesAreValidUtf8WhateverTheNames) {
+  WriteBytes(Old("ghosts/bad\xff\xfe.grec"), "bad\xff 1\n");
+  std::string word;
+  for (int i = 0; i < 150; ++i) word += "\xc3\xa9";
+  WriteBytes(Old("ghosts/long06.grec"), word + "06 x\n");
+
+  const auto planned = JsonObjects(Run(Pair({"convert", "--dry-run", "--json"})).out);
+  bool found = false;
+  for (const auto& object : planned)
+    found = found || (object.count("from") && object.at("from") == Old("ghosts/bad\xff\xfe.grec"));
+  EXPECT_TRUE(found);
+  ASSERT_EQ(Run(Pair({"convert", "--yes", "--json"})).status, 1);
+  const CliResult undone = Run({"undo", "--yes", "--json"});
+  const auto ghosts = JsonObjects(undone.out);
+  EXPECT_EQ(ghosts.size(), 10u) << undone.out;
+  EXPECT_EQ(ReadBytes(Old("ghosts/bad\xff\xfe.grec")), "bad\xff 1\n");
+}
+
 TEST_F(UndoTest, AStateFolderThatCannotBeReadIsAnError) {
   stdfs::create_directories(home + "/.local/state");
   WriteBytes(JournalFolder(), "a file");
