@@ -107,6 +107,14 @@ int RunUndo(const Options& options) {
                stderr);
     return kLocked;
   }
+  if (!result.missingRoot.empty()) {
+    std::fputs(("korvane-cli: the " + std::string(result.oldRootMissing ? "old" : "new") +
+                " installation " + result.missingRoot +
+                " is missing; nothing was changed. Put it back where it was to undo this run.\n")
+                   .c_str(),
+               stderr);
+    return kRunErrors;
+  }
   std::size_t back = 0;
   for (const UndoneGhost& ghost : result.ghosts) {
     PrintGhost(fs, ghost, options.dryRun, options.json);

@@ -142,7 +142,7 @@ void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
 }  // namespace
 
 bool UndoResult::Complete() const {
-  if (locked || damaged) return false;
+  if (locked || damaged || !missingRoot.empty()) return false;
   for (const UndoneGhost& ghost : ghosts)
     if (ghost.outcome != Outcome::kRestored && ghost.outcome != Outcome::kAlreadyBack) return false;
   return true;
@@ -151,6 +151,13 @@ bool UndoResult::Complete() const {
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
   UndoResult result;
   result.damaged = journal.damaged;
+  // Without its installations, no ghost can go back: that, not each ghost, is the news.
+  for (const std::string* root : {&journal.header.oldRoot, &journal.header.newRoot}) {
+    if (fs.EntryExists(*root) == kSuccess) continue;
+    result.missingRoot = *root;
+    result.oldRootMissing = root == &journal.header.oldRoot;
+    return result;
+  }
   // The same lock as a conversion into the folder the run converted into.
   std::unique_ptr<FolderLock> lock;
   if (!journal.entries.empty()) {

@@ -26,6 +26,9 @@ struct UndoneGhost {
 
 struct UndoResult {
   bool locked = false;  // another run holds the folder: nothing was done
+  // The root of an installation of the run that is gone (the old one first): nothing was done.
+  std::string missingRoot;
+  bool oldRootMissing = false;  // it is the old installation's
   // The journal was not read whole: ghosts the run moved after its last whole batch, if any, are
   // not known, so the undo is never complete.
   bool damaged = false;

@@ -332,6 +332,29 @@ TEST_F(UndoTest, JsonLinesAreValidUtf8WhateverTheNames) {
   EXPECT_EQ(ReadBytes(Old("ghosts/bad\xff\xfe.grec")), "bad\xff 1\n");
 }
 
+// An installation gone since the run is named, whichever it is, and nothing changes.
+class UndoWithAnInstallationGone : public UndoTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(UndoWithAnInstallationGone, SaysWhichIsMissing) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  const std::string gone = GetParam() ? oldRoot : newRoot;
+  stdfs::rename(gone, gone + "-moved");
+  for (const Args& undo : {Args{"undo", "--dry-run"}, Args{"undo", "--yes"}}) {
+    const CliResult result = Run(undo);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "korvane-cli: the " + std::string(GetParam() ? "old" : "new") +
+                              " installation " + gone +
+                              " is missing; nothing was changed. Put it back where it was to "
+                              "undo this run.\n");
+  }
+  EXPECT_TRUE(stdfs::is_empty(GetParam() ? oldRoot + "-moved/ghosts" : oldRoot + "/ghosts"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, UndoWithAnInstallationGone, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Old" : "New";
+                         });
+
 TEST_F(UndoTest, AStateFolderThatCannotBeReadIsAnError) {
   stdfs::create_directories(home + "/.local/state");
   WriteBytes(JournalFolder(), "a file");
