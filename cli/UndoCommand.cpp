@@ -115,6 +115,21 @@ int RunUndo(const Options& options) {
                stderr);
     return kRunErrors;
   }
+  if (!result.invalidPath.empty()) {
+    std::fputs(
+        ("korvane-cli: the journal " + run->path + " is invalid: it names " + result.invalidPath +
+         ", which is no ghost of the run's installations; nothing was changed\n")
+            .c_str(),
+        stderr);
+    return kRunErrors;
+  }
+  if (!result.linkedFolder.empty()) {
+    std::fputs(("korvane-cli: " + result.linkedFolder +
+                " is no longer a folder (a symbolic link?); nothing was changed\n")
+                   .c_str(),
+               stderr);
+    return kRunErrors;
+  }
   std::size_t back = 0;
   for (const UndoneGhost& ghost : result.ghosts) {
     PrintGhost(fs, ghost, options.dryRun, options.json);

@@ -1,11 +1,14 @@
 #include "engine/Undo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "engine/UndoRewrite.h"
 #include "platform/SafeMove.h"
@@ -18,6 +21,76 @@ using Outcome = UndoneGhost::Outcome;
 std::string FolderOf(const std::string& path) {
   const std::size_t separator = path.rfind(kSeparator);
   return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+bool SameAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A name the run may have moved: one level, no "." or "..", a ghost's extension.
+bool IsGhostName(std::string_view name) {
+#ifdef _WIN32
+  constexpr std::string_view kNotInName("/\\:\0", 4);
+#else
+  constexpr std::string_view kNotInName("/\0", 2);
+#endif
+  if (name.find_first_of(kNotInName) != std::string_view::npos) return false;
+  for (const std::string_view extension : {std::string_view(".grec"), std::string_view(".boo_01")})
+    if (name.size() > extension.size() &&
+        SameAsciiCase(name.substr(name.size() - extension.size()), extension))
+      return true;
+  return false;
+}
+
+// Whether path is base, each of the folders (as the system may have cased them), then a ghost's
+// name.
+bool IsGhostPathUnder(std::string_view path, std::string_view base,
+                      std::initializer_list<std::string_view> folders) {
+  if (base.empty() || !path.starts_with(base)) return false;
+  path.remove_prefix(base.size());
+  for (const std::string_view folder : folders) {
+    if (path.size() < folder.size() + 2 || path[0] != kSeparator ||
+        !SameAsciiCase(path.substr(1, folder.size()), folder))
+      return false;
+    path.remove_prefix(folder.size() + 1);
+  }
+  return path.size() > 1 && path[0] == kSeparator && IsGhostName(path.substr(1));
+}
+
+// The first path of the journal that is no ghost of its run's installations; empty when none.
+std::string InvalidPath(FileSystem& fs, const Journal& journal) {
+  const JournalHeader& header = journal.header;
+  // The run recorded its new paths under the real path of the new ghost folder.
+  std::string realFolder;
+  fs.RealPath(header.newRoot + kSeparator + "system" + kSeparator + "ghosts", realFolder);
+  for (const JournalEntry& entry : journal.entries) {
+    if (!IsGhostPathUnder(entry.oldPath, header.oldRoot, {"ghosts"}) &&
+        !IsGhostPathUnder(entry.oldPath, header.oldRoot, {"ghosts_sib"}))
+      return entry.oldPath;
+    if (!IsGhostPathUnder(entry.newPath, header.newRoot, {"system", "ghosts"}) &&
+        !IsGhostPathUnder(entry.newPath, realFolder, {}))
+      return entry.newPath;
+  }
+  return {};
+}
+
+// The first ghost folder of the journal that is now a link or no folder; empty when none. A
+// missing old folder is made again.
+std::string LinkedFolder(FileSystem& fs, const Journal& journal) {
+  std::set<std::string> folders;
+  for (const JournalEntry& entry : journal.entries) {
+    for (const std::string* path : {&entry.oldPath, &entry.newPath}) {
+      const std::string folder = FolderOf(*path);
+      EntryStatus status;
+      if (folders.insert(folder).second && fs.Status(folder, status) == kSuccess &&
+          status.kind != EntryStatus::Kind::kFolder)
+        return folder;
+    }
+  }
+  return {};
 }
 
 // A ghost moved as it was goes back only as the very file the run moved: a regular file of the
@@ -142,7 +215,8 @@ void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
 }  // namespace
 
 bool UndoResult::Complete() const {
-  if (locked || damaged || !missingRoot.empty()) return false;
+  if (locked || damaged || !missingRoot.empty() || !invalidPath.empty() || !linkedFolder.empty())
+    return false;
   for (const UndoneGhost& ghost : ghosts)
     if (ghost.outcome != Outcome::kRestored && ghost.outcome != Outcome::kAlreadyBack) return false;
   return true;
@@ -158,6 +232,10 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
     result.oldRootMissing = root == &journal.header.oldRoot;
     return result;
   }
+  // The undo goes nowhere but into the ghost folders of the run's installations.
+  result.invalidPath = InvalidPath(fs, journal);
+  if (result.invalidPath.empty()) result.linkedFolder = LinkedFolder(fs, journal);
+  if (!result.invalidPath.empty() || !result.linkedFolder.empty()) return result;
   // The same lock as a conversion into the folder the run converted into.
   std::unique_ptr<FolderLock> lock;
   if (!journal.entries.empty()) {

@@ -29,6 +29,11 @@ struct UndoResult {
   // The root of an installation of the run that is gone (the old one first): nothing was done.
   std::string missingRoot;
   bool oldRootMissing = false;  // it is the old installation's
+  // A path the journal names that is not a plain ghost name in a ghost folder of the run's
+  // installations: the journal is invalid, and nothing was done.
+  std::string invalidPath;
+  // A ghost folder that is now a link, or no folder: nothing was done.
+  std::string linkedFolder;
   // The journal was not read whole: ghosts the run moved after its last whole batch, if any, are
   // not known, so the undo is never complete.
   bool damaged = false;

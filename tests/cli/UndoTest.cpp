@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/ContentHash.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/JsonLine.h"
@@ -354,6 +356,100 @@ INSTANTIATE_TEST_SUITE_P(Installations, UndoWithAnInstallationGone, testing::Boo
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "Old" : "New";
                          });
+
+// Each line of a journal with its check made again, as someone who edits a journal would.
+std::string Rechecked(const std::string& bytes) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = bytes.substr(start, end - start);
+    const std::string fields = line.substr(0, line.rfind('\t') + 1);
+    ContentHash check;
+    check.Add(fields);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(check.Value()));
+    out += fields + hex + "\n";
+  }
+  return out;
+}
+
+// A journal edited to lead the undo out of the installations: it is invalid, and nothing moves.
+struct Escape {
+  const char* name;
+  std::string (*path)(const UndoTest& test);  // what takes the place of the new path of a .boo_01
+  bool old;                                   // it takes the place of the old path instead
+};
+
+class UndoOfAnEditedJournal : public UndoTest, public testing::WithParamInterface<Escape> {
+ public:
+  std::string Old(const std::string& name) const { return UndoTest::Old(name); }
+  std::string New(const std::string& name) const { return UndoTest::New(name); }
+  std::string Dir(const std::string& name) const { return dir / name; }
+};
+
+TEST_P(UndoOfAnEditedJournal, IsRefusedAsInvalid) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  const std::string journal = stdfs::directory_iterator(JournalFolder())->path();
+  std::string bytes = ReadBytes(journal);
+  const std::string replaced =
+      GetParam().old ? Old("ghosts/bigmap01.boo_01") : New("bigmaptv_ral_01.boo_01");
+  const std::string bad = GetParam().path(*this);
+  WriteBytes(Dir("outside/victim.txt"), "victim");
+  ASSERT_NE(bytes.find(replaced), std::string::npos);
+  bytes.replace(bytes.find(replaced), replaced.size(), bad);
+  WriteBytes(journal, Rechecked(bytes));
+
+  for (const Args& undo : {Args{"undo", "--dry-run"}, Args{"undo", "--yes"}}) {
+    const CliResult result = Run(undo);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "korvane-cli: the journal " + journal + " is invalid: it names " + bad +
+                              ", which is no ghost of the run's installations; nothing was "
+                              "changed\n");
+  }
+  EXPECT_TRUE(stdfs::is_empty(oldRoot + "/ghosts"));
+  EXPECT_EQ(ReadBytes(Dir("outside/victim.txt")), "victim");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, UndoOfAnEditedJournal,
+    testing::Values(Escape{"NewPathClimbsOut",
+                           [](const UndoTest& test) {
+                             return static_cast<const UndoOfAnEditedJournal&>(test).New(
+                                 "../../../outside/victim.txt");
+                           },
+                           false},
+                    Escape{"NewPathWithDotDotGhostName",
+                           [](const UndoTest& test) {
+                             return static_cast<const UndoOfAnEditedJournal&>(test).New(
+                                 "../x.boo_01");
+                           },
+                           false},
+                    Escape{"OldPathOutside",
+                           [](const UndoTest& test) {
+                             return static_cast<const UndoOfAnEditedJournal&>(test).Dir(
+                                 "outside/bigmap01.boo_01");
+                           },
+                           true},
+                    Escape{"OldPathNoGhost",
+                           [](const UndoTest& test) {
+                             return static_cast<const UndoOfAnEditedJournal&>(test).Old(
+                                 "ghosts/bigmap01.txt");
+                           },
+                           true}),
+    [](const testing::TestParamInfo<Escape>& info) { return info.param.name; });
+
+TEST_F(UndoTest, AnOldGhostFolderThatIsNowALinkIsRefused) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  stdfs::remove(Old("ghosts_sib"));
+  stdfs::create_directories(dir / "elsewhere");
+  stdfs::create_symlink(dir / "elsewhere", Old("ghosts_sib"));
+  const CliResult result = Run({"undo", "--yes"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "korvane-cli: " + Old("ghosts_sib") +
+                            " is no longer a folder (a symbolic link?); nothing was changed\n");
+  EXPECT_TRUE(stdfs::is_empty(dir / "elsewhere"));
+  EXPECT_TRUE(stdfs::exists(New("keeptv_sib_04.boo_01")));
+}
 
 TEST_F(UndoTest, AStateFolderThatCannotBeReadIsAnError) {
   stdfs::create_directories(home + "/.local/state");
