@@ -1,15 +1,35 @@
 #include "cli/FolderChoice.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "cli/UserSettings.h"
 
 namespace korvane::cli {
 
+namespace {
+// A folder given relative to where the command runs is stored and journaled as an absolute path,
+// so that a later command run from elsewhere means the same folder. It is made absolute as the
+// text reads ("a/../b" is "b"), not through links; one the system cannot resolve stays as given.
+std::string Absolute(const std::string& folder) {
+  if (folder.empty()) return folder;
+  std::error_code error;
+  std::filesystem::path path =
+      std::filesystem::absolute(std::u8string(folder.begin(), folder.end()), error);
+  if (error) return folder;
+  path = path.lexically_normal();
+  if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+}  // namespace
+
 FolderPair ChooseFolders(SettingsStore& settings, const Options& options) {
   FolderPair pair = LoadFolders(settings);
-  if (options.from) pair.oldRoot = *options.from;
-  if (options.to) pair.newRoot = *options.to;
+  if (options.from) pair.oldRoot = Absolute(*options.from);
+  if (options.to) pair.newRoot = Absolute(*options.to);
   return pair;
 }
 

@@ -25,18 +25,20 @@ int RunHistory(const Options& options) {
   }
   for (const Journal& run : runs) {
     const std::string ghosts = std::to_string(run.entries.size());
+    // A journal whose first line cannot be read says nothing of its run but its name.
+    const std::string time = run.headerRead ? RunTime(run.header.time) : "?";
     if (options.json) {
       std::fputs(("{\"type\":\"run\",\"name\":" + JsonString(run.id) +
-                  ",\"time\":" + JsonString(RunTime(run.header.time)) + ",\"from\":" +
-                  JsonString(run.header.oldRoot) + ",\"to\":" + JsonString(run.header.newRoot) +
-                  ",\"ghosts\":" + ghosts + ",\"undone\":" + (run.undone ? "true" : "false") +
+                  ",\"time\":" + JsonString(time) + ",\"from\":" + JsonString(run.header.oldRoot) +
+                  ",\"to\":" + JsonString(run.header.newRoot) + ",\"ghosts\":" + ghosts +
+                  ",\"undone\":" + (run.undone ? "true" : "false") +
                   ",\"damaged\":" + (run.damaged ? "true" : "false") + "}\n")
                      .c_str(),
                  stdout);
     } else {
-      std::fputs((run.id + "  " + RunTime(run.header.time) + "  " + run.header.oldRoot + " -> " +
-                  run.header.newRoot + "  " + ghosts + " ghosts" + (run.undone ? "  undone" : "") +
-                  (run.damaged ? "  (journal cut short)" : "") + "\n")
+      std::fputs((run.id + "  " + time + "  " + run.header.oldRoot + " -> " + run.header.newRoot +
+                  "  " + ghosts + " ghosts" + (run.undone ? "  undone" : "") +
+                  (run.damaged ? "  (journal damaged: " + run.path + ")" : "") + "\n")
                      .c_str(),
                  stdout);
     }

@@ -46,6 +46,14 @@ int RunUndo(const Options& options) {
                stderr);
     return kRunErrors;
   }
+  if (!run->headerRead) {
+    std::fputs(("korvane-cli: the journal of the run " + run->id + " is damaged (" + run->path +
+                "): its first line cannot be read, so its ghosts are not known; nothing was "
+                "changed\n")
+                   .c_str(),
+               stderr);
+    return kRunErrors;
+  }
   if (!options.dryRun && !options.yes) {
     if (!IsTerminal(stdin)) {
       std::fputs(
@@ -68,22 +76,58 @@ int RunUndo(const Options& options) {
                stderr);
     return kLocked;
   }
+  if (!result.missingRoot.empty()) {
+    std::fputs(("korvane-cli: the " + std::string(result.oldRootMissing ? "old" : "new") +
+                " installation " + result.missingRoot +
+                " is missing; nothing was changed. Put it back where it was to undo this run.\n")
+                   .c_str(),
+               stderr);
+    return kRunErrors;
+  }
+  if (!result.invalidPath.empty()) {
+    std::fputs(
+        ("korvane-cli: the journal " + run->path + " is invalid: it names " + result.invalidPath +
+         ", which is no ghost of the run's installations; nothing was changed\n")
+            .c_str(),
+        stderr);
+    return kRunErrors;
+  }
+  if (!result.linkedFolder.empty()) {
+    std::fputs(("korvane-cli: " + result.linkedFolder +
+                " is no longer a folder (a symbolic link?); nothing was changed\n")
+                   .c_str(),
+               stderr);
+    return kRunErrors;
+  }
   for (const UndoneGhost& ghost : result.ghosts)
     PrintGhost(fs, ghost, options.dryRun, options.json);
   const std::size_t back = GhostsBack(result);
+  // What the journal cannot account for: ghosts moved after its last whole batch, if any.
+  const std::string damage = "the journal " + run->path + " is damaged after its " +
+                             std::to_string(run->entries.size()) +
+                             " ghosts: any ghost the run moved after them is not known, and stays "
+                             "where it is";
   const std::string total = std::to_string(back) + " of " + std::to_string(result.ghosts.size());
   if (options.json)
     std::fputs(("{\"type\":\"totals\",\"back\":" + std::to_string(back) +
                 ",\"ghosts\":" + std::to_string(result.ghosts.size()) +
-                ",\"complete\":" + (result.Complete() ? "true" : "false") + "}\n")
+                ",\"complete\":" + (result.Complete() ? "true" : "false") +
+                (result.damaged ? ",\"damaged\":" + JsonString(damage) : "") + "}\n")
                    .c_str(),
                stdout);
   else
-    std::fputs(((options.dryRun ? "Would be back: " : "Back: ") + total + " ghosts of the run " +
+    std::fputs(((result.damaged ? "Not complete: " + damage + ".\n" : "") +
+                (options.dryRun ? "Would be back: " : "Back: ") + total + " ghosts of the run " +
                 run->id + ".\n")
                    .c_str(),
                stdout);
-  return result.Complete() ? kSuccess : kRunErrors;
+  if (result.markError != kSuccess)
+    std::fputs(SystemLineEnds("korvane-cli: every ghost is back, but the undo could not be "
+                              "recorded beside " +
+                              run->path + ": " + fs.ErrorText(result.markError))
+                   .c_str(),
+               stderr);
+  return result.Complete() && result.markError == kSuccess ? kSuccess : kRunErrors;
 }
 
 }  // namespace korvane::cli

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "engine/ContentHash.h"
@@ -13,11 +15,15 @@ namespace korvane {
 
 namespace {
 constexpr std::string_view kMagic = "korvane-journal";
-constexpr std::string_view kVersion = "1";
+constexpr std::string_view kVersion = "2";
+// Today's main wrote it: its moved ghosts carry no status.
+constexpr std::string_view kFirstVersion = "1";
 constexpr std::string_view kRewritten = "rewritten";
 constexpr std::string_view kMoved = "moved";
+constexpr std::string_view kBatch = "batch";
 constexpr std::string_view kUndone = "undone";
 constexpr std::string_view kExtension = ".journal";
+constexpr std::string_view kUndoneExtension = ".undone";
 
 // Fields are separated by tabs; a field's own tabs, line ends and percent signs are escaped.
 void AppendEscaped(std::string& out, std::string_view field) {
@@ -105,13 +111,27 @@ bool SplitLine(std::string_view line, std::vector<std::string>& fields) {
   }
 }
 
-bool ParseEntry(const std::vector<std::string>& fields, JournalEntry& entry) {
-  if (fields[0] == kMoved && fields.size() == 3) {
-    entry = {JournalEntry::Kind::kMoved, fields[1], fields[2], {}};
-    return true;
+constexpr std::string_view kKindNames[] = {"file", "link", "folder", "other"};
+
+bool ParseKind(std::string_view text, EntryStatus::Kind& kind) {
+  for (std::size_t at = 0; at < std::size(kKindNames); ++at)
+    if (text == kKindNames[at]) {
+      kind = static_cast<EntryStatus::Kind>(at);
+      return true;
+    }
+  return false;
+}
+
+bool ParseEntry(const std::vector<std::string>& fields, bool firstVersion, JournalEntry& entry) {
+  if (fields[0] == kMoved && fields.size() == (firstVersion ? 3u : 6u)) {
+    entry = {JournalEntry::Kind::kMoved, fields[1], fields[2], {}, {}};
+    if (firstVersion) return true;
+    EntryStatus& moved = entry.moved.emplace();
+    return ParseKind(fields[3], moved.kind) && ParseNumber(fields[4], moved.size) &&
+           ParseNumber(fields[5], moved.modified);
   }
   if (fields[0] != kRewritten || fields.size() != 9) return false;
-  entry = {JournalEntry::Kind::kRewritten, fields[1], fields[2], {}};
+  entry = {JournalEntry::Kind::kRewritten, fields[1], fields[2], {}, {}};
   UndoRewrite::Record& record = entry.rewrite;
   record.readOnly = fields[3] == "1";
   record.insertion = fields[4];
@@ -122,22 +142,58 @@ bool ParseEntry(const std::vector<std::string>& fields, JournalEntry& entry) {
          ParseNumber(fields[8], record.hash, 16);
 }
 
+std::string UndoneMarkPath(std::string_view path) {
+  if (path.ends_with(kExtension)) path.remove_suffix(kExtension.size());
+  return std::string(path) + std::string(kUndoneExtension);
+}
+
+// Whether the mark of an undo, in its own file, says the run was undone.
+bool MarkedUndone(FileSystem& fs, const std::string& path) {
+  std::string bytes;
+  std::vector<std::string> fields;
+  return fs.ReadSmallFile(UndoneMarkPath(path), bytes) == kSuccess && bytes.ends_with('\n') &&
+         SplitLine(std::string_view(bytes).substr(0, bytes.size() - 1), fields) &&
+         fields[0] == kUndone;
+}
+
+// A run is named after its start in UTC and a sequence number one past every earlier run's, and
+// runs are ordered by that number: neither a time zone nor a clock set back reorders them.
 std::string RunId(std::int64_t time) {
   const std::time_t seconds = static_cast<std::time_t>(time);
   char text[32] = "run";
-  if (const std::tm* local = std::localtime(&seconds))
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", local);
+  if (const std::tm* utc = std::gmtime(&seconds))
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", utc);
   return text;
+}
+
+// The sequence number in a journal's name; none in the names of the first version, which were
+// local times.
+std::optional<std::uint64_t> Sequence(std::string_view path) {
+  const std::size_t separator = path.rfind(kSeparator);
+  if (separator != std::string_view::npos) path.remove_prefix(separator + 1);
+  if (!path.ends_with(kExtension)) return std::nullopt;
+  path.remove_suffix(kExtension.size());
+  std::uint64_t sequence = 0;
+  if (path.size() < 18 || path[8] != 'T' || path.substr(15, 2) != "Z-" ||
+      !ParseNumber(path.substr(17), sequence))
+    return std::nullopt;
+  return sequence;
 }
 }  // namespace
 
 ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
                                 const JournalHeader& header) {
-  // Two runs in the same second get names of their own, in the order they started.
+  std::vector<std::string> earlier;
+  std::uint64_t sequence = 0;
+  if (ErrorCode code = ListJournals(fs, folder, earlier)) return code;
+  for (const std::string& path : earlier) sequence = std::max(sequence, Sequence(path).value_or(0));
+  // Another run may take the next number first.
   const std::string stem = folder + kSeparator + RunId(header.time) + "-";
   ErrorCode code = kSuccess;
-  for (int attempt = 1; attempt < 100; ++attempt) {
-    path_ = stem + (attempt < 10 ? "0" : "") + std::to_string(attempt) + std::string(kExtension);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>(++sequence));
+    path_ = stem + number + std::string(kExtension);
     code = fs.OpenAppendFile(path_, true, file_);
     if (code == kSuccess || fs.EntryExists(path_) != kSuccess) break;
   }
@@ -154,11 +210,21 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
 }
 
 ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
+  if (failed_ != kSuccess) return failed_;
   // The lines of a batch go in one write.
   std::string lines;
   for (const JournalEntry& entry : entries) {
     if (entry.kind == JournalEntry::Kind::kMoved) {
-      AppendLine(lines, {kMoved, entry.oldPath, entry.newPath});
+      // Numbers written in place: this runs once per ghost.
+      const EntryStatus moved = entry.moved.value_or(EntryStatus{});
+      char size[24], modified[24];
+      const char* sizeEnd = std::to_chars(size, size + sizeof size, moved.size).ptr;
+      const char* modifiedEnd =
+          std::to_chars(modified, modified + sizeof modified, moved.modified).ptr;
+      AppendLine(lines, {kMoved, entry.oldPath, entry.newPath,
+                         kKindNames[static_cast<std::size_t>(moved.kind)],
+                         std::string_view(size, sizeEnd - size),
+                         std::string_view(modified, modifiedEnd - modified)});
       continue;
     }
     const UndoRewrite::Record& record = entry.rewrite;
@@ -166,14 +232,28 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
                        record.insertion, std::to_string(record.insertAt), record.lineEnds.Text(),
                        std::to_string(record.size), Hex(record.hash)});
   }
-  return file_->Append(lines);
+  AppendLine(lines, {kBatch, std::to_string(entries.size())});
+  failed_ = file_->Append(lines);
+  return failed_;
+}
+
+ErrorCode JournalWriter::Flush() {
+  if (failed_ == kSuccess) failed_ = file_->Flush();
+  return failed_;
 }
 
 ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time) {
+  if (MarkedUndone(fs, path)) return kSuccess;
+  // A mark cut short by a crash is written again.
+  const std::string markPath = UndoneMarkPath(path);
+  if (fs.EntryExists(markPath) == kSuccess) fs.Remove(markPath);
   std::unique_ptr<AppendFile> file;
-  if (ErrorCode code = fs.OpenAppendFile(path, false, file)) return code;
-  if (ErrorCode code = file->Append(Line({kUndone, std::to_string(time)}))) return code;
-  return file->Flush();
+  ErrorCode code = fs.OpenAppendFile(markPath, true, file);
+  if (code == kSuccess) code = file->Append(Line({kUndone, std::to_string(time)}));
+  if (code == kSuccess) code = file->Flush();
+  // A mark that could not be written whole must not stay.
+  if (code != kSuccess && file) fs.Remove(markPath);
+  return code;
 }
 
 ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal) {
@@ -183,47 +263,63 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
   journal.id = path.substr(separator == std::string::npos ? 0 : separator + 1);
   if (journal.id.ends_with(kExtension)) journal.id.resize(journal.id.size() - kExtension.size());
 
+  journal.damaged = true;
   std::string bytes;
   if (ErrorCode code = fs.ReadSmallFile(path, bytes)) return code;
+  journal.damaged = false;
   std::string_view rest = bytes;
   std::vector<std::string> fields;
-  bool haveHeader = false;
+  bool firstVersion = false;
+  // The entries of a batch not yet closed.
+  std::vector<JournalEntry> batch;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     // A line without its LF was cut short.
-    if (end == std::string_view::npos || !SplitLine(rest.substr(0, end), fields)) {
-      journal.damaged = true;
-      break;
-    }
+    if (end == std::string_view::npos || !SplitLine(rest.substr(0, end), fields)) break;
     rest.remove_prefix(end + 1);
-    if (!haveHeader) {
-      if (fields.size() != 5 || fields[0] != kMagic || fields[1] != kVersion ||
+    if (!journal.headerRead) {
+      firstVersion = fields.size() == 5 && fields[1] == kFirstVersion;
+      if (fields.size() != 5 || fields[0] != kMagic || (fields[1] != kVersion && !firstVersion) ||
           !ParseNumber(fields[2], journal.header.time))
-        return kInvalidData;
+        break;
       journal.header.oldRoot = fields[3];
       journal.header.newRoot = fields[4];
-      haveHeader = true;
+      journal.headerRead = true;
     } else if (fields[0] == kUndone) {
       journal.undone = true;
+    } else if (fields[0] == kBatch && !firstVersion) {
+      std::size_t count = 0;
+      if (fields.size() != 2 || !ParseNumber(fields[1], count) || count != batch.size()) break;
+      std::move(batch.begin(), batch.end(), std::back_inserter(journal.entries));
+      batch.clear();
     } else {
       JournalEntry entry;
-      if (!ParseEntry(fields, entry)) {
-        journal.damaged = true;
-        break;
-      }
-      journal.entries.push_back(std::move(entry));
+      if (!ParseEntry(fields, firstVersion, entry)) break;
+      (firstVersion ? journal.entries : batch).push_back(std::move(entry));
     }
   }
-  return haveHeader ? kSuccess : kInvalidData;
+  journal.damaged = !rest.empty() || !batch.empty() || !journal.headerRead;
+  if (!journal.undone) journal.undone = MarkedUndone(fs, path);
+  return journal.headerRead ? kSuccess : kInvalidData;
 }
 
 ErrorCode ListJournals(FileSystem& fs, const std::string& folder, std::vector<std::string>& paths) {
   std::vector<FoundFile> found;
   paths.clear();
+  // A search through a file finds nothing; the runs would be lost from sight.
+  EntryStatus status;
+  if (ErrorCode code = fs.Status(folder, status)) return code;
+  if (status.kind != EntryStatus::Kind::kFolder) return kNotFolder;
   if (ErrorCode code = fs.Find(folder + kSeparator + "*" + std::string(kExtension), found))
     return code;
   for (const FoundFile& file : found) paths.push_back(file.path);
-  std::sort(paths.begin(), paths.end());
+  std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+    const std::optional<std::uint64_t> first = Sequence(a), second = Sequence(b);
+    // The journals of the first version were all written before any of today's.
+    if (first.has_value() != second.has_value()) return !first.has_value();
+    if (first != second) return *first < *second;
+    return a < b;
+  });
   return kSuccess;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace korvane {
 // The journal of a run: one file per run in the user's state folder, one line per ghost, each
 // line reaching the disk before the ghost's old copy is deleted, so that the run can be undone
 // byte for byte even after a crash. Each line carries its own check, so a line cut short by a
-// crash, and everything after it, is told from the whole lines before it.
+// crash, and everything after it, is told from the whole lines before it; each batch's lines end
+// with a line that closes the batch, so that the lines of a batch that was not written whole (and
+// whose ghosts never moved) are told apart too.
 
 struct JournalHeader {
   std::int64_t time = 0;  // seconds since 1970
@@ -30,41 +33,51 @@ struct JournalEntry {
   std::string oldPath;
   std::string newPath;
   UndoRewrite::Record rewrite;  // for kRewritten
+  // For kMoved: what the ghost was as it moved (its kind, size and modification time), which an
+  // undo finds again before it moves it back; none in a journal of version 1.
+  std::optional<EntryStatus> moved;
 };
 
 struct Journal {
   std::string path;
-  std::string id;  // the file's name without its extension: when the run started
+  std::string id;  // the file's name without its extension: the run's UTC start and number
   JournalHeader header;
   std::vector<JournalEntry> entries;
   bool undone = false;   // an undo put every ghost back
-  bool damaged = false;  // lines after the last whole one were left out
+  bool damaged = false;  // not read whole: lines after the last whole batch were left out
+  bool headerRead = false;
 };
 
 // Writes the journal of one run.
 class JournalWriter {
  public:
-  // Creates a new journal in the folder, named after the header's time, and writes the header.
+  // Creates a new journal in the folder, named after the header's time in UTC and a number one past
+  // every earlier journal's, and writes the header.
   ErrorCode Create(FileSystem& fs, const std::string& folder, const JournalHeader& header);
-  // Appends entries; they reach the disk when flushed.
+  // Appends the entries of one batch; they reach the disk when flushed. Once an Add or a Flush
+  // failed, every later one fails the same way, so that no ghost moves unrecorded after a line
+  // that may be cut.
   ErrorCode Add(const std::vector<JournalEntry>& entries);
-  ErrorCode Flush() { return file_->Flush(); }
+  ErrorCode Flush();
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
 
  private:
   std::unique_ptr<AppendFile> file_;
   std::string path_;
+  ErrorCode failed_ = kSuccess;
 };
 
-// Records in a journal that an undo put every ghost of its run back.
+// Records that an undo put every ghost of the run of a journal back, in a file of its own beside
+// the journal, so that it reads whatever the journal's last line is.
 ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time);
 
-// Reads a journal up to its last whole line. A file without a whole header is no journal
-// (kInvalidData).
+// Reads a journal up to its last whole batch. A file without a whole header is read as damaged,
+// without header (kInvalidData).
 ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal);
 
-// The journals in the state folder, oldest first.
+// The journals in the state folder, oldest first: in the order of their numbers, after those of
+// the first version, which were named after local times.
 ErrorCode ListJournals(FileSystem& fs, const std::string& folder, std::vector<std::string>& paths);
 
 }  // namespace korvane

@@ -15,7 +15,10 @@ ErrorCode JournalHook::BeforeNewNames(const std::vector<MoveJob*>& moves) {
     if (!recordedFolder_.empty() && move->to.starts_with(folder_))
       entry.newPath = recordedFolder_ + move->to.substr(folder_.size());
     const auto* rewrite = dynamic_cast<const FirstWordRewrite*>(move->rewrite);
-    if (!move->facts.rewritten || rewrite == nullptr) continue;
+    if (!move->facts.rewritten || rewrite == nullptr) {
+      entry.moved = move->facts.source;
+      continue;
+    }
     entry.kind = JournalEntry::Kind::kRewritten;
     entry.rewrite = {rewrite->Insertion(), rewrite->InsertAt(),      rewrite->OriginalLineEnds(),
                      move->facts.readOnly, rewrite->RewrittenSize(), rewrite->RewrittenHash()};

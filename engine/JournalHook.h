@@ -10,7 +10,8 @@ namespace korvane {
 
 // Writes the journal lines of a batch of moves, flushed once, before any of their new names
 // appears, so that no ghost leaves its old place unrecorded; a run without a journal writes
-// nothing.
+// nothing. Once the journal failed to take a batch whole, every later batch fails too: no ghost
+// moves after a line that may be cut.
 class JournalHook : public BatchHook {
  public:
   // New paths under folder are recorded under recordedFolder (the folder's real path), so that

@@ -10,10 +10,8 @@ ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs) {
   std::vector<std::string> paths;
   if (ErrorCode code = fs.StateFolder(folder)) return code;
   if (ErrorCode code = ListJournals(fs, folder, paths)) return code;
-  for (const std::string& path : paths) {
-    Journal journal;
-    if (ReadJournal(fs, path, journal) == kSuccess) runs.push_back(std::move(journal));
-  }
+  // A journal that cannot be read is listed as damaged: its ghosts may still be converted.
+  for (const std::string& path : paths) ReadJournal(fs, path, runs.emplace_back());
   return kSuccess;
 }
 

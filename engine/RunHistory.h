@@ -10,8 +10,8 @@
 
 namespace korvane {
 
-// The journals of the runs in the user's state folder, oldest first; files that are no journal
-// are left out. Returns the error when the folder cannot be had or read.
+// The journals of the runs in the user's state folder, oldest first; one that cannot be read whole
+// is there, damaged. Returns the error when the folder cannot be had or read.
 ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs);
 
 // The run of that name, or without a name the last run not yet undone; nothing when none.

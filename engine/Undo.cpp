@@ -1,10 +1,14 @@
 #include "engine/Undo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <deque>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string_view>
 
 #include "engine/UndoRewrite.h"
 #include "platform/SafeMove.h"
@@ -17,6 +21,83 @@ using Outcome = UndoneGhost::Outcome;
 std::string FolderOf(const std::string& path) {
   const std::size_t separator = path.rfind(kSeparator);
   return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+bool SameAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A name the run may have moved: one level, no "." or "..", a ghost's extension.
+bool IsGhostName(std::string_view name) {
+#ifdef _WIN32
+  constexpr std::string_view kNotInName("/\\:\0", 4);
+#else
+  constexpr std::string_view kNotInName("/\0", 2);
+#endif
+  if (name.find_first_of(kNotInName) != std::string_view::npos) return false;
+  for (const std::string_view extension : {std::string_view(".grec"), std::string_view(".boo_01")})
+    if (name.size() > extension.size() &&
+        SameAsciiCase(name.substr(name.size() - extension.size()), extension))
+      return true;
+  return false;
+}
+
+// Whether path is base, each of the folders (as the system may have cased them), then a ghost's
+// name.
+bool IsGhostPathUnder(std::string_view path, std::string_view base,
+                      std::initializer_list<std::string_view> folders) {
+  if (base.empty() || !path.starts_with(base)) return false;
+  path.remove_prefix(base.size());
+  for (const std::string_view folder : folders) {
+    if (path.size() < folder.size() + 2 || path[0] != kSeparator ||
+        !SameAsciiCase(path.substr(1, folder.size()), folder))
+      return false;
+    path.remove_prefix(folder.size() + 1);
+  }
+  return path.size() > 1 && path[0] == kSeparator && IsGhostName(path.substr(1));
+}
+
+// The first path of the journal that is no ghost of its run's installations; empty when none.
+std::string InvalidPath(FileSystem& fs, const Journal& journal) {
+  const JournalHeader& header = journal.header;
+  // The run recorded its new paths under the real path of the new ghost folder.
+  std::string realFolder;
+  fs.RealPath(header.newRoot + kSeparator + "system" + kSeparator + "ghosts", realFolder);
+  for (const JournalEntry& entry : journal.entries) {
+    if (!IsGhostPathUnder(entry.oldPath, header.oldRoot, {"ghosts"}) &&
+        !IsGhostPathUnder(entry.oldPath, header.oldRoot, {"ghosts_sib"}))
+      return entry.oldPath;
+    if (!IsGhostPathUnder(entry.newPath, header.newRoot, {"system", "ghosts"}) &&
+        !IsGhostPathUnder(entry.newPath, realFolder, {}))
+      return entry.newPath;
+  }
+  return {};
+}
+
+// The first ghost folder of the journal that is now a link or no folder; empty when none. A
+// missing old folder is made again.
+std::string LinkedFolder(FileSystem& fs, const Journal& journal) {
+  std::set<std::string> folders;
+  for (const JournalEntry& entry : journal.entries) {
+    for (const std::string* path : {&entry.oldPath, &entry.newPath}) {
+      const std::string folder = FolderOf(*path);
+      EntryStatus status;
+      if (folders.insert(folder).second && fs.Status(folder, status) == kSuccess &&
+          status.kind != EntryStatus::Kind::kFolder)
+        return folder;
+    }
+  }
+  return {};
+}
+
+// A ghost moved as it was goes back only as the very file the run moved: a regular file of the
+// size and modification time it had then.
+bool StillAsMoved(const EntryStatus& now, const EntryStatus& moved) {
+  return now.kind == EntryStatus::Kind::kFile && moved.kind == now.kind && now.size == moved.size &&
+         now.modified == moved.modified;
 }
 
 // Where a ghost is that the run's journal names: the converted copy gone and the old name taken
@@ -34,6 +115,13 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
     ContentRewrite::Verdict verdict;
     ghost.error = fs.Inspect(entry.newPath, check, verdict);
     if (ghost.error == kSuccess && verdict != ContentRewrite::Verdict::kRewrite) {
+      ghost.outcome = Outcome::kChanged;
+      return ghost;
+    }
+  } else if (entry.moved) {
+    EntryStatus now;
+    ghost.error = fs.Status(entry.newPath, now);
+    if (ghost.error == kSuccess && !StillAsMoved(now, *entry.moved)) {
       ghost.outcome = Outcome::kChanged;
       return ghost;
     }
@@ -67,20 +155,32 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
 void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
               std::vector<UndoneGhost>& ghosts) {
   constexpr std::size_t kBatch = 256;
+  constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
   std::set<std::string> folders;
   for (std::size_t first = 0; first < entries.size(); first += kBatch) {
     const std::size_t end = std::min(entries.size(), first + kBatch);
     std::vector<MoveJob> jobs;
     std::deque<UndoRewrite> rewrites;
+    // A ghost that is no longer as the run moved it stays out of the batch.
+    std::vector<std::size_t> jobOf(end - first, kNoJob);
     for (std::size_t at = first; at < end; ++at) {
       const JournalEntry& entry = *entries[at];
+      std::optional<EntryStatus> now;
+      if (entry.moved) {
+        EntryStatus status;
+        const ErrorCode code = fs.Status(entry.newPath, status);
+        if (code == kSuccess && !StillAsMoved(status, *entry.moved)) continue;
+        if (code == kSuccess) now = status;
+      }
       // The old folders may have been deleted after the run, as its summary advised.
       const std::string folder = FolderOf(entry.oldPath);
       if (!folder.empty() && folders.insert(folder).second && fs.EntryExists(folder) != kSuccess)
         fs.MakeFolder(folder);
+      jobOf[at - first] = jobs.size();
       MoveJob& job = jobs.emplace_back();
       job.from = entry.newPath;
       job.to = entry.oldPath;
+      job.source = now;
       if (entry.kind == JournalEntry::Kind::kRewritten) {
         // Only the very bytes the run wrote are rewritten back.
         job.rewrite = &rewrites.emplace_back(entry.rewrite);
@@ -89,7 +189,11 @@ void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
     }
     MoveBatch(fs, jobs, nullptr);
     for (std::size_t at = first; at < end; ++at) {
-      const MoveJob& job = jobs[at - first];
+      if (jobOf[at - first] == kNoJob) {
+        ghosts.push_back({entries[at]->newPath, entries[at]->oldPath, Outcome::kChanged, kSuccess});
+        continue;
+      }
+      const MoveJob& job = jobs[jobOf[at - first]];
       UndoneGhost& ghost =
           ghosts.emplace_back(UndoneGhost{job.from, job.to, Outcome::kRestored, job.result.move});
       if (ghost.error == kSuccess) continue;
@@ -111,7 +215,8 @@ void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
 }  // namespace
 
 bool UndoResult::Complete() const {
-  if (locked) return false;
+  if (locked || damaged || !missingRoot.empty() || !invalidPath.empty() || !linkedFolder.empty())
+    return false;
   for (const UndoneGhost& ghost : ghosts)
     if (ghost.outcome != Outcome::kRestored && ghost.outcome != Outcome::kAlreadyBack) return false;
   return true;
@@ -119,6 +224,18 @@ bool UndoResult::Complete() const {
 
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
   UndoResult result;
+  result.damaged = journal.damaged;
+  // Without its installations, no ghost can go back: that, not each ghost, is the news.
+  for (const std::string* root : {&journal.header.oldRoot, &journal.header.newRoot}) {
+    if (fs.EntryExists(*root) == kSuccess) continue;
+    result.missingRoot = *root;
+    result.oldRootMissing = root == &journal.header.oldRoot;
+    return result;
+  }
+  // The undo goes nowhere but into the ghost folders of the run's installations.
+  result.invalidPath = InvalidPath(fs, journal);
+  if (result.invalidPath.empty()) result.linkedFolder = LinkedFolder(fs, journal);
+  if (!result.invalidPath.empty() || !result.linkedFolder.empty()) return result;
   // The same lock as a conversion into the folder the run converted into.
   std::unique_ptr<FolderLock> lock;
   if (!journal.entries.empty()) {
@@ -135,7 +252,7 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
   }
   if (!dryRun) MoveBack(fs, entries, result.ghosts);
   if (!dryRun && result.Complete() && !journal.undone)
-    MarkUndone(fs, journal.path, static_cast<std::int64_t>(std::time(nullptr)));
+    result.markError = MarkUndone(fs, journal.path, static_cast<std::int64_t>(std::time(nullptr)));
   return result;
 }
 

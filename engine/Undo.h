@@ -26,14 +26,26 @@ struct UndoneGhost {
 
 struct UndoResult {
   bool locked = false;  // another run holds the folder: nothing was done
+  // The root of an installation of the run that is gone (the old one first): nothing was done.
+  std::string missingRoot;
+  bool oldRootMissing = false;  // it is the old installation's
+  // A path the journal names that is not a plain ghost name in a ghost folder of the run's
+  // installations: the journal is invalid, and nothing was done.
+  std::string invalidPath;
+  // A ghost folder that is now a link, or no folder: nothing was done.
+  std::string linkedFolder;
+  // The journal was not read whole: ghosts the run moved after its last whole batch, if any, are
+  // not known, so the undo is never complete.
+  bool damaged = false;
   std::vector<UndoneGhost> ghosts;
-  bool Complete() const;  // every ghost is back
+  ErrorCode markError = kSuccess;  // every ghost is back, but the journal could not record it
+  bool Complete() const;           // every ghost of the run is known to be back
 };
 
 // Puts every ghost of a run back under its old name in its old folder, with its old bytes and
 // read-only state, each in one all-or-nothing step that never replaces a file, last converted
 // first. A dry run changes nothing. Run again after an interruption, it finishes the work; once
-// every ghost is back, the journal says the run is undone.
+// every ghost of a journal read whole is back, the journal says the run is undone.
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun);
 
 }  // namespace korvane

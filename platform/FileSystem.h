@@ -34,6 +34,7 @@ inline constexpr ErrorCode kInputOutput = 1117;  // ERROR_IO_DEVICE
 inline constexpr ErrorCode kCrossVolume = 17;    // ERROR_NOT_SAME_DEVICE
 inline constexpr ErrorCode kIsFolder = 267;      // ERROR_DIRECTORY
 inline constexpr ErrorCode kNotRegular = 222;    // ERROR_BAD_FILE_TYPE
+inline constexpr ErrorCode kNotFolder = 267;     // ERROR_DIRECTORY
 // Names that differ only in the case of ASCII letters name one entry.
 inline constexpr bool kNamesIgnoreCase = true;
 #else
@@ -50,6 +51,7 @@ inline constexpr ErrorCode kInputOutput = EIO;
 inline constexpr ErrorCode kCrossVolume = EXDEV;
 inline constexpr ErrorCode kIsFolder = EISDIR;
 inline constexpr ErrorCode kNotRegular = EINVAL;
+inline constexpr ErrorCode kNotFolder = ENOTDIR;
 inline constexpr bool kNamesIgnoreCase = false;
 #endif
 

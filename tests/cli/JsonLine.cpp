@@ -1,5 +1,7 @@
 #include "tests/cli/JsonLine.h"
 
+#include <QString>
+#include <QStringDecoder>
 #include <cctype>
 
 namespace korvane::test {
@@ -58,7 +60,15 @@ class Reader {
           if (pos_ + 4 > text_.size()) return std::nullopt;
           const unsigned long code = std::stoul(std::string(text_.substr(pos_, 4)), nullptr, 16);
           pos_ += 4;
-          if (code >= 0x80) return std::nullopt;  // the writer escapes only ASCII controls
+          // The writer escapes ASCII controls, and bytes that are not UTF-8 as U+10FF00 plus
+          // the byte.
+          if (code == 0xdbff && text_.substr(pos_, 4) == "\\udf") {
+            value +=
+                static_cast<char>(std::stoul(std::string(text_.substr(pos_ + 4, 2)), nullptr, 16));
+            pos_ += 6;
+            break;
+          }
+          if (code >= 0x80) return std::nullopt;
           value += static_cast<char>(code);
           break;
         }
@@ -89,6 +99,9 @@ class Reader {
 }  // namespace
 
 std::optional<std::map<std::string, std::string>> ParseJsonLine(std::string_view line) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString decoded = utf8(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+  if (utf8.hasError()) return std::nullopt;
   Reader reader(line);
   std::map<std::string, std::string> object;
   if (!reader.Take('{')) return std::nullopt;

@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/ContentHash.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/JsonLine.h"
@@ -174,22 +177,265 @@ TEST_F(UndoTest, UndoLeavesAloneWhatChangedOrWhoseNameIsTaken) {
   EXPECT_EQ(JsonObjects(Run({"history", "--json"}).out).at(0).at("undone"), "false");
 }
 
-TEST_F(UndoTest, AJournalCutInAnEntryIsReadUpToItsLastWholeEntry) {
+// A ghost moved as it was, then changed in the new installation: the undo leaves it there.
+struct ChangedGhost {
+  const char* name;
+  void (*change)(const std::string& path);
+};
+
+class UndoOfAChangedGhost : public UndoTest, public testing::WithParamInterface<ChangedGhost> {};
+
+TEST_P(UndoOfAChangedGhost, LeavesItAloneAndSaysWhy) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  GetParam().change(New("bigmaptv_ral_01.boo_01"));
+
+  for (const Args& undo : {Args{"undo", "--dry-run"}, Args{"undo", "--yes"}}) {
+    const CliResult result = Run(undo);
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_NE(result.out.find("left alone \"" + New("bigmaptv_ral_01.boo_01") +
+                              "\": changed since the run\n"),
+              std::string::npos)
+        << result.out;
+  }
+  EXPECT_TRUE(stdfs::exists(stdfs::symlink_status(New("bigmaptv_ral_01.boo_01"))));
+  EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(Old("ghosts/bigmap01.boo_01"))));
+  // The others are back.
+  EXPECT_EQ(ReadBytes(Old("ghosts_sib/keep04.boo_01")), "sib boo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UndoOfAChangedGhost,
+    testing::Values(ChangedGhost{"Edited",
+                                 [](const std::string& path) {
+                                   WriteBytes(path, "BOO");
+                                   const timeval times[2] = {{1000, 0}, {1000, 0}};
+                                   utimes(path.c_str(), times);
+                                 }},
+                    ChangedGhost{"FolderHoldingAFile",
+                                 [](const std::string& path) {
+                                   stdfs::remove(path);
+                                   WriteBytes(path + "/inside.txt", "x");
+                                 }},
+                    ChangedGhost{"SymbolicLink",
+                                 [](const std::string& path) {
+                                   stdfs::remove(path);
+                                   stdfs::create_symlink("/etc/hostname", path);
+                                 }}),
+    [](const testing::TestParamInfo<ChangedGhost>& info) { return info.param.name; });
+
+// A journal damaged after its run: the history shows it, and an undo never says it is complete.
+struct Damage {
+  const char* name;
+  void (*damage)(std::string& bytes);
+  bool header;  // its first line is damaged: nothing of the run is known
+};
+
+class UndoOfADamagedJournal : public UndoTest, public testing::WithParamInterface<Damage> {};
+
+TEST_P(UndoOfADamagedJournal, ShowsTheDamageAndIsNeverComplete) {
   ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
   const std::string journal = stdfs::directory_iterator(JournalFolder())->path();
-  const std::string bytes = ReadBytes(journal);
-  // Cut in the middle of the last entry, as a crash while writing it would.
-  WriteBytes(journal, bytes.substr(0, bytes.size() - 20));
+  std::string bytes = ReadBytes(journal);
+  GetParam().damage(bytes);
+  WriteBytes(journal, bytes);
 
   const auto runs = JsonObjects(Run({"history", "--json"}).out);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].at("ghosts"), "6");
   EXPECT_EQ(runs[0].at("damaged"), "true");
-  const CliResult undone = Run({"undo", "--yes"});
-  EXPECT_EQ(undone.status, 0) << undone.out;
+  EXPECT_NE(Run({"history"}).out.find("(journal damaged: " + journal + ")"), std::string::npos);
+
+  const CliResult undone = Run({"undo", "--yes", "--json"});
+  EXPECT_EQ(undone.status, 1) << undone.out << undone.err;
+  if (GetParam().header) {
+    EXPECT_NE(undone.err.find("is damaged (" + journal + ")"), std::string::npos) << undone.err;
+    EXPECT_TRUE(stdfs::is_empty(oldRoot + "/ghosts"));
+    return;
+  }
+  const auto objects = JsonObjects(undone.out);
+  ASSERT_FALSE(objects.empty());
+  EXPECT_EQ(objects.back().at("complete"), "false");
+  EXPECT_NE(objects.back().at("damaged").find("the journal " + journal + " is damaged after its "),
+            std::string::npos);
+  // Run again, it still is not complete: nothing marks a damaged run undone.
+  const CliResult again = Run({"undo", "--yes"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.out.find("Not complete: the journal"), std::string::npos) << again.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, UndoOfADamagedJournal,
+    testing::Values(
+        Damage{"CutTenBytesShort", [](std::string& bytes) { bytes.resize(bytes.size() - 10); },
+               false},
+        Damage{"ByteFlippedInAnEntry",
+               [](std::string& bytes) { bytes[bytes.find("\nmoved\t") + 9] ^= 1; }, false},
+        Damage{"ByteFlippedInTheHeader", [](std::string& bytes) { bytes[3] ^= 1; }, true}),
+    [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+// Folders given relative to where the command runs are journaled as absolute paths, so that an
+// undo from anywhere puts the ghosts back where they came from.
+TEST_F(UndoTest, RelativeFoldersAreJournaledAbsolute) {
+  const stdfs::path started = stdfs::current_path();
+  stdfs::current_path(scratch);
+  const CliResult converted = Run({"convert", "--yes", "--from", "../old/", "--to", "./../new"});
+  ASSERT_EQ(converted.status, 1) << converted.err;
+  const auto runs = JsonObjects(Run({"history", "--json"}).out);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].at("from"), oldRoot);
+  EXPECT_EQ(runs[0].at("to"), newRoot);
+  stdfs::current_path(home);
+  EXPECT_EQ(Run({"undo", "--yes"}).status, 0);
+  stdfs::current_path(started);
   EXPECT_EQ(ReadBytes(Old("ghosts/bigmap01.grec")), "bigmap01 ghost record\r\nlaps 3\r\n");
-  // The ghost of the cut entry stays converted: nothing tells how to undo it.
+}
+
+// Names that are not UTF-8 and a long first word cut for the listing: every JSON line is valid
+// UTF-8, and gives the name's bytes back.
+TEST_F(UndoTest, JsonLinesAreValidUtf8WhateverTheNames) {
+  WriteBytes(Old("ghosts/bad\xff\xfe.grec"), "bad\xff 1\n");
+  std::string word;
+  for (int i = 0; i < 150; ++i) word += "\xc3\xa9";
+  WriteBytes(Old("ghosts/long06.grec"), word + "06 x\n");
+
+  const auto planned = JsonObjects(Run(Pair({"convert", "--dry-run", "--json"})).out);
+  bool found = false;
+  for (const auto& object : planned)
+    found = found || (object.count("from") && object.at("from") == Old("ghosts/bad\xff\xfe.grec"));
+  EXPECT_TRUE(found);
+  ASSERT_EQ(Run(Pair({"convert", "--yes", "--json"})).status, 1);
+  const CliResult undone = Run({"undo", "--yes", "--json"});
+  const auto ghosts = JsonObjects(undone.out);
+  EXPECT_EQ(ghosts.size(), 10u) << undone.out;
+  EXPECT_EQ(ReadBytes(Old("ghosts/bad\xff\xfe.grec")), "bad\xff 1\n");
+}
+
+// An installation gone since the run is named, whichever it is, and nothing changes.
+class UndoWithAnInstallationGone : public UndoTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(UndoWithAnInstallationGone, SaysWhichIsMissing) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  const std::string gone = GetParam() ? oldRoot : newRoot;
+  stdfs::rename(gone, gone + "-moved");
+  for (const Args& undo : {Args{"undo", "--dry-run"}, Args{"undo", "--yes"}}) {
+    const CliResult result = Run(undo);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "korvane-cli: the " + std::string(GetParam() ? "old" : "new") +
+                              " installation " + gone +
+                              " is missing; nothing was changed. Put it back where it was to "
+                              "undo this run.\n");
+  }
+  EXPECT_TRUE(stdfs::is_empty(GetParam() ? oldRoot + "-moved/ghosts" : oldRoot + "/ghosts"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, UndoWithAnInstallationGone, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Old" : "New";
+                         });
+
+// Each line of a journal with its check made again, as someone who edits a journal would.
+std::string Rechecked(const std::string& bytes) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = bytes.substr(start, end - start);
+    const std::string fields = line.substr(0, line.rfind('\t') + 1);
+    ContentHash check;
+    check.Add(fields);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(check.Value()));
+    out += fields + hex + "\n";
+  }
+  return out;
+}
+
+// A journal edited to lead the undo out of the installations: it is invalid, and nothing moves.
+struct Escape {
+  const char* name;
+  std::string (*path)(const UndoTest& test);  // what takes the place of the new path of a .boo_01
+  bool old;                                   // it takes the place of the old path instead
+};
+
+class UndoOfAnEditedJournal : public UndoTest, public testing::WithParamInterface<Escape> {
+ public:
+  std::string Old(const std::string& name) const { return UndoTest::Old(name); }
+  std::string New(const std::string& name) const { return UndoTest::New(name); }
+  std::string Dir(const std::string& name) const { return dir / name; }
+};
+
+TEST_P(UndoOfAnEditedJournal, IsRefusedAsInvalid) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  const std::string journal = stdfs::directory_iterator(JournalFolder())->path();
+  std::string bytes = ReadBytes(journal);
+  const std::string replaced =
+      GetParam().old ? Old("ghosts/bigmap01.boo_01") : New("bigmaptv_ral_01.boo_01");
+  const std::string bad = GetParam().path(*this);
+  WriteBytes(Dir("outside/victim.txt"), "victim");
+  ASSERT_NE(bytes.find(replaced), std::string::npos);
+  bytes.replace(bytes.find(replaced), replaced.size(), bad);
+  WriteBytes(journal, Rechecked(bytes));
+
+  for (const Args& undo : {Args{"undo", "--dry-run"}, Args{"undo", "--yes"}}) {
+    const CliResult result = Run(undo);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "korvane-cli: the journal " + journal + " is invalid: it names " + bad +
+                              ", which is no ghost of the run's installations; nothing was "
+                              "changed\n");
+  }
+  EXPECT_TRUE(stdfs::is_empty(oldRoot + "/ghosts"));
+  EXPECT_EQ(ReadBytes(Dir("outside/victim.txt")), "victim");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, UndoOfAnEditedJournal,
+    testing::Values(Escape{"NewPathClimbsOut",
+                           [](const UndoTest& test) {
+                             return static_cast<const UndoOfAnEditedJournal&>(test).New(
+                                 "../../../outside/victim.txt");
+                           },
+                           false},
+                    Escape{"NewPathWithDotDotGhostName",
+                           [](const UndoTest& test) {
+                             return static_cast<const UndoOfAnEditedJournal&>(test).New(
+                                 "../x.boo_01");
+                           },
+                           false},
+                    Escape{"OldPathOutside",
+                           [](const UndoTest& test) {
+                             return static_cast<const UndoOfAnEditedJournal&>(test).Dir(
+                                 "outside/bigmap01.boo_01");
+                           },
+                           true},
+                    Escape{"OldPathNoGhost",
+                           [](const UndoTest& test) {
+                             return static_cast<const UndoOfAnEditedJournal&>(test).Old(
+                                 "ghosts/bigmap01.txt");
+                           },
+                           true}),
+    [](const testing::TestParamInfo<Escape>& info) { return info.param.name; });
+
+TEST_F(UndoTest, AnOldGhostFolderThatIsNowALinkIsRefused) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  stdfs::remove(Old("ghosts_sib"));
+  stdfs::create_directories(dir / "elsewhere");
+  stdfs::create_symlink(dir / "elsewhere", Old("ghosts_sib"));
+  const CliResult result = Run({"undo", "--yes"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "korvane-cli: " + Old("ghosts_sib") +
+                            " is no longer a folder (a symbolic link?); nothing was changed\n");
+  EXPECT_TRUE(stdfs::is_empty(dir / "elsewhere"));
   EXPECT_TRUE(stdfs::exists(New("keeptv_sib_04.boo_01")));
+}
+
+TEST_F(UndoTest, AStateFolderThatCannotBeReadIsAnError) {
+  stdfs::create_directories(home + "/.local/state");
+  WriteBytes(JournalFolder(), "a file");
+  for (const Args& command : {Args{"history"}, Args{"undo", "--yes"}}) {
+    const CliResult result = Run(command);
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_EQ(result.out.find("No run yet."), std::string::npos);
+    EXPECT_NE(result.err.find("cannot read the runs: Not a directory"), std::string::npos)
+        << result.err;
+  }
 }
 
 // Holds the lock of a folder in another process for the life of the object.

@@ -179,7 +179,8 @@ TEST_F(JournaledRunTest, AGhostWhoseNameIsTakenIsNotJournaled) {
   EXPECT_FALSE(stdfs::exists(PathOf(at.Old("ghosts", "z01.boo_01"))));
 }
 
-// The dry run of an undo says what the undo then does, even with the old installation gone.
+// The dry run of an undo says what the undo then does, even with the old installation gone: that
+// it is gone.
 TEST_F(JournaledRunTest, TheUndosDryRunPredictsTheUndo) {
   WriteBytes(at.Old("ghosts", "bigmap01.grec"), kText);
   WriteBytes(at.Old("ghosts", "z01.boo_01"), "z");
@@ -188,13 +189,15 @@ TEST_F(JournaledRunTest, TheUndosDryRunPredictsTheUndo) {
   const Journal journal = LastJournal();
   stdfs::remove_all(PathOf(at.state.oldRoot));
 
-  const UndoResult predicted = UndoRun(fs, journal, true);
-  const UndoResult undone = UndoRun(fs, journal, false);
-  ASSERT_EQ(predicted.ghosts.size(), 3u);
-  ASSERT_EQ(undone.ghosts.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(predicted.ghosts[i].outcome, undone.ghosts[i].outcome);
-  EXPECT_FALSE(undone.Complete());
+  for (const bool dryRun : {true, false}) {
+    const UndoResult result = UndoRun(fs, journal, dryRun);
+    EXPECT_EQ(result.missingRoot, at.state.oldRoot);
+    EXPECT_TRUE(result.oldRootMissing);
+    EXPECT_TRUE(result.ghosts.empty());
+    EXPECT_FALSE(result.Complete());
+  }
+  for (const JournalEntry& entry : journal.entries)
+    EXPECT_TRUE(stdfs::exists(PathOf(entry.newPath))) << entry.newPath;
 }
 
 }  // namespace

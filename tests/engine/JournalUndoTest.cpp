@@ -1,0 +1,383 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ContentHash.h"
+#include "engine/Journal.h"
+#include "engine/JournalHook.h"
+#include "engine/Undo.h"
+#include "platform/FileSystemWrapper.h"
+#include "platform/SafeMove.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/support/TempDir.h"
+
+namespace korvane::test {
+namespace {
+
+namespace stdfs = std::filesystem;
+using Outcome = UndoneGhost::Outcome;
+
+// A file system whose journal files take only so many bytes more, then fail as a full disk
+// does: what fits of the write is written.
+class FullDiskFileSystem : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+
+  ErrorCode OpenAppendFile(const std::string& path, bool create,
+                           std::unique_ptr<AppendFile>& file) override {
+    if (noNewFile) return kDiskFull;
+    std::unique_ptr<AppendFile> real;
+    if (ErrorCode code = FileSystemWrapper::OpenAppendFile(path, create, real)) return code;
+    file = std::make_unique<Limited>(std::move(real), room);
+    return kSuccess;
+  }
+
+  // Bytes any journal may still take; unlimited by default.
+  std::size_t room = static_cast<std::size_t>(-1);
+  bool noNewFile = false;
+
+ private:
+  class Limited : public AppendFile {
+   public:
+    Limited(std::unique_ptr<AppendFile> real, std::size_t& room)
+        : real_(std::move(real)), room_(room) {}
+    ErrorCode Append(std::string_view bytes) override {
+      const std::size_t fits = std::min(room_, bytes.size());
+      room_ -= fits;
+      if (ErrorCode code = real_->Append(bytes.substr(0, fits))) return code;
+      return fits == bytes.size() ? kSuccess : kDiskFull;
+    }
+    ErrorCode Flush() override { return real_->Flush(); }
+
+   private:
+    std::unique_ptr<AppendFile> real_;
+    std::size_t& room_;
+  };
+};
+
+// Ghosts moved from an old ghost folder to a new one through the journal's own hook, as a run
+// moves them, in one batch; the journal is then read back.
+class JournalUndoTest : public testing::Test {
+ protected:
+  std::string Old(const std::string& name) const { return dir / ("old/ghosts/" + name); }
+  std::string New(const std::string& name) const { return dir / ("new/system/ghosts/" + name); }
+
+  // Moves each batch of names in turn; the results of their moves.
+  std::vector<ErrorCode> MoveBatches(JournalWriter& writer,
+                                     const std::vector<std::vector<std::string>>& batches,
+                                     const std::function<void(std::size_t batch)>& before = {}) {
+    stdfs::create_directories(New(""));
+    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new"}), kSuccess);
+    JournalHook hook(writer, "", "");
+    std::vector<ErrorCode> results;
+    for (std::size_t batch = 0; batch < batches.size(); ++batch) {
+      if (before) before(batch);
+      std::vector<MoveJob> jobs(batches[batch].size());
+      for (std::size_t at = 0; at < jobs.size(); ++at) {
+        WriteBytes(Old(batches[batch][at]), "ghost " + batches[batch][at]);
+        jobs[at].from = Old(batches[batch][at]);
+        jobs[at].to = New(batches[batch][at]);
+      }
+      MoveBatch(fs, jobs, &hook);
+      for (const MoveJob& job : jobs) results.push_back(job.result.move);
+    }
+    return results;
+  }
+
+  Journal MoveWithJournal(const std::vector<std::string>& names) {
+    stdfs::create_directories(New(""));
+    JournalWriter writer;
+    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new"}), kSuccess);
+    std::vector<MoveJob> jobs(names.size());
+    for (std::size_t at = 0; at < names.size(); ++at) {
+      jobs[at].from = Old(names[at]);
+      jobs[at].to = New(names[at]);
+    }
+    JournalHook hook(writer, "", "");
+    MoveBatch(fs, jobs, &hook);
+    for (const MoveJob& job : jobs) EXPECT_EQ(job.result.move, kSuccess) << job.from;
+    Journal journal;
+    EXPECT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+    return journal;
+  }
+
+  PosixFileSystem real;
+  FullDiskFileSystem fs{real};
+  TempDir dir;
+  const std::string state = (stdfs::create_directories(dir / "state"), dir / "state");
+};
+
+TEST_F(JournalUndoTest, AGhostMovedAsItIsRecordsWhatItWas) {
+  WriteBytes(Old("a.boo_01"), "twelve bytes");
+  struct stat before {};
+  ASSERT_EQ(lstat(Old("a.boo_01").c_str(), &before), 0);
+
+  const Journal journal = MoveWithJournal({"a.boo_01"});
+  ASSERT_EQ(journal.entries.size(), 1u);
+  ASSERT_TRUE(journal.entries[0].moved.has_value());
+  const EntryStatus& moved = *journal.entries[0].moved;
+  EXPECT_EQ(moved.kind, EntryStatus::Kind::kFile);
+  EXPECT_EQ(moved.size, 12u);
+  EXPECT_EQ(moved.modified, before.st_mtim.tv_sec * 1000000000LL + before.st_mtim.tv_nsec);
+  EXPECT_FALSE(journal.damaged);
+}
+
+// What may happen to a converted ghost between the run and its undo: only the very file the run
+// moved goes back; anything else stays where it is, as it is.
+struct ChangeCase {
+  const char* name;
+  std::function<void(const std::string& path)> change;
+  Outcome outcome;
+};
+
+void PrintTo(const ChangeCase& change, std::ostream* out) { *out << change.name; }
+
+class GhostChangedSinceTheRun : public JournalUndoTest,
+                                public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(GhostChangedSinceTheRun, IsMovedBackOnlyWhenStillAsMoved) {
+  WriteBytes(Old("a.boo_01"), "ghost bytes");
+  const Journal journal = MoveWithJournal({"a.boo_01"});
+  GetParam().change(New("a.boo_01"));
+  struct stat changed {};
+  const int found = lstat(New("a.boo_01").c_str(), &changed);
+
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "undo");
+    const UndoResult result = UndoRun(fs, journal, dryRun);
+    ASSERT_EQ(result.ghosts.size(), 1u);
+    EXPECT_EQ(result.ghosts[0].outcome, GetParam().outcome);
+    EXPECT_EQ(result.Complete(), GetParam().outcome == Outcome::kRestored);
+  }
+  if (GetParam().outcome == Outcome::kRestored) {
+    EXPECT_EQ(ReadBytes(Old("a.boo_01")), "ghost bytes");
+    return;
+  }
+  struct stat after {};
+  EXPECT_EQ(lstat(New("a.boo_01").c_str(), &after), found);
+  EXPECT_EQ(after.st_mode, found == 0 ? changed.st_mode : 0);
+  EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(Old("a.boo_01"))));
+}
+
+void SetTime(const std::string& path, time_t seconds) {
+  const utimbuf times{seconds, seconds};
+  ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GhostChangedSinceTheRun,
+    testing::Values(ChangeCase{"untouched", [](const std::string&) {}, Outcome::kRestored},
+                    ChangeCase{"same size, new time",
+                               [](const std::string& path) {
+                                 WriteBytes(path, "GHOST BYTES");
+                                 SetTime(path, 1000);
+                               },
+                               Outcome::kChanged},
+                    ChangeCase{"grown, old time kept",
+                               [](const std::string& path) {
+                                 struct stat status {};
+                                 lstat(path.c_str(), &status);
+                                 WriteBytes(path, "ghost bytes and more");
+                                 const timespec times[2] = {status.st_mtim, status.st_mtim};
+                                 utimensat(AT_FDCWD, path.c_str(), times, 0);
+                               },
+                               Outcome::kChanged},
+                    ChangeCase{"a folder holding a file",
+                               [](const std::string& path) {
+                                 stdfs::remove(path);
+                                 WriteBytes(path + "/inside.txt", "x");
+                               },
+                               Outcome::kChanged},
+                    ChangeCase{"a symbolic link",
+                               [](const std::string& path) {
+                                 stdfs::remove(path);
+                                 stdfs::create_symlink("elsewhere", path);
+                               },
+                               Outcome::kChanged},
+                    ChangeCase{"removed", [](const std::string& path) { stdfs::remove(path); },
+                               Outcome::kRemoved}),
+    [](const testing::TestParamInfo<ChangeCase>& info) {
+      std::string name;
+      for (const char c : std::string(info.param.name))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      return name;
+    });
+
+// The journal's disk full in the second of three batches, with room for so many of its lines and
+// bytes more: no ghost moves after it, and the journal names exactly the ghosts that moved.
+class FullJournalDisk : public JournalUndoTest,
+                        public testing::WithParamInterface<std::pair<std::size_t, std::size_t>> {};
+
+TEST_P(FullJournalDisk, StopsTheRunAndClaimsOnlyWhatMoved) {
+  JournalWriter writer;
+  const std::vector<ErrorCode> results = MoveBatches(
+      writer, {{"a.boo_01", "b.boo_01"}, {"c.boo_01", "d.boo_01"}, {"e.boo_01"}},
+      [&](std::size_t batch) {
+        // Each of its lines: the two paths, the kind, 14 bytes, 19 digits of nanoseconds, a check.
+        const std::size_t line =
+            ("moved\t" + Old("c.boo_01") + "\t" + New("c.boo_01") + "\tfile\t14\t").size() + 19 +
+            1 + 16 + 1;
+        if (batch == 1) fs.room = GetParam().first * line + GetParam().second;
+      });
+  EXPECT_EQ(results, (std::vector<ErrorCode>{kSuccess, kSuccess, kDiskFull, kDiskFull, kDiskFull}));
+  for (const std::string name : {"c.boo_01", "d.boo_01", "e.boo_01"}) {
+    EXPECT_TRUE(stdfs::exists(Old(name))) << name;
+    EXPECT_FALSE(stdfs::exists(New(name))) << name;
+  }
+
+  Journal journal;
+  ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+  // Not a byte of the batch written leaves a journal whole, and true.
+  const bool torn = GetParam().first + GetParam().second > 0;
+  EXPECT_EQ(journal.damaged, torn);
+  ASSERT_EQ(journal.entries.size(), 2u);
+  EXPECT_EQ(journal.entries[1].newPath, New("b.boo_01"));
+  // Undone once space is freed, every ghost that moved is back, yet damage keeps the undo from
+  // being complete.
+  fs.room = static_cast<std::size_t>(-1);
+  const UndoResult result = UndoRun(fs, journal, false);
+  EXPECT_EQ(result.Complete(), !torn);
+  EXPECT_EQ(ReadBytes(Old("a.boo_01")), "ghost a.boo_01");
+  EXPECT_EQ(ReadBytes(Old("b.boo_01")), "ghost b.boo_01");
+  ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+  EXPECT_EQ(journal.undone, !torn);
+}
+
+// Nothing of the batch fits; cut inside its first line; after its first whole line; after its
+// last entry, before the line that closes it.
+INSTANTIATE_TEST_SUITE_P(Room, FullJournalDisk,
+                         testing::Values(std::pair<std::size_t, std::size_t>{0, 0},
+                                         std::pair<std::size_t, std::size_t>{0, 10},
+                                         std::pair<std::size_t, std::size_t>{1, 0},
+                                         std::pair<std::size_t, std::size_t>{2, 0}));
+
+// The undo's mark reads whatever the journal ends with, and a mark that cannot be written is
+// reported, the run left not undone.
+struct MarkCase {
+  const char* name;
+  std::size_t cutFromEnd;  // bytes taken from the journal's end before the mark
+  bool markFits;
+};
+
+void PrintTo(const MarkCase& mark, std::ostream* out) { *out << mark.name; }
+
+class UndoneMark : public JournalUndoTest, public testing::WithParamInterface<MarkCase> {};
+
+TEST_P(UndoneMark, ReadsAfterAnyTailOrIsReported) {
+  WriteBytes(Old("a.boo_01"), "ghost");
+  const Journal journal = MoveWithJournal({"a.boo_01"});
+  const std::string bytes = ReadBytes(journal.path);
+  WriteBytes(journal.path,
+             bytes + std::string("moved\tcut short").substr(0, GetParam().cutFromEnd));
+
+  fs.noNewFile = !GetParam().markFits;
+  EXPECT_EQ(MarkUndone(fs, journal.path, 2), GetParam().markFits ? kSuccess : kDiskFull);
+  Journal again;
+  ASSERT_EQ(ReadJournal(fs, journal.path, again), kSuccess);
+  EXPECT_EQ(again.undone, GetParam().markFits);
+  EXPECT_EQ(again.damaged, GetParam().cutFromEnd > 0);
+
+  // Through an undo, the failure is the result's.
+  if (GetParam().cutFromEnd == 0) {
+    const UndoResult result = UndoRun(fs, journal, false);
+    EXPECT_EQ(result.markError, GetParam().markFits ? kSuccess : kDiskFull);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, UndoneMark,
+                         testing::Values(MarkCase{"Whole", 0, true}, MarkCase{"Torn", 9, true},
+                                         MarkCase{"WholeDiskFull", 0, false},
+                                         MarkCase{"TornDiskFull", 9, false}),
+                         [](const testing::TestParamInfo<MarkCase>& info) {
+                           return info.param.name;
+                         });
+
+// A state folder that holds no journal, or that is no folder: the second is an error.
+TEST_F(JournalUndoTest, AStateFolderThatIsAFileIsAnError) {
+  std::vector<std::string> paths;
+  EXPECT_EQ(ListJournals(fs, state, paths), kSuccess);
+  EXPECT_TRUE(paths.empty());
+  WriteBytes(dir / "file", "");
+  EXPECT_EQ(ListJournals(fs, dir / "file", paths), kNotFolder);
+}
+
+// Runs started under different time zones, and after the clock was set back, are listed in the
+// order they started, after the journals of the first version.
+TEST_F(JournalUndoTest, RunsAreOrderedByTheirNumberWhateverTheClock) {
+  WriteBytes(state + "/20991231-235959-01.journal", "");
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone ? zone : "";
+  struct Start {
+    const char* zone;
+    std::int64_t time;
+  };
+  std::vector<std::string> created;
+  for (const Start start : {Start{"UTC", 1765900000}, Start{"Pacific/Honolulu", 1765900001},
+                            Start{"Asia/Tokyo", 1765800000}, Start{"UTC", 1765800000}}) {
+    setenv("TZ", start.zone, 1);
+    tzset();
+    JournalWriter writer;
+    ASSERT_EQ(writer.Create(fs, state, {start.time, "old", "new"}), kSuccess);
+    created.push_back(writer.Path());
+  }
+  zone ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(stdfs::path(created[0]).filename(), "20251216T154640Z-000001.journal");
+  EXPECT_EQ(stdfs::path(created[3]).filename(), "20251215T120000Z-000004.journal");
+
+  std::vector<std::string> listed;
+  ASSERT_EQ(ListJournals(fs, state, listed), kSuccess);
+  created.insert(created.begin(), state + "/20991231-235959-01.journal");
+  EXPECT_EQ(listed, created);
+}
+
+// A journal as the first version wrote it: its moved ghosts carry no status, and still go back.
+TEST_F(JournalUndoTest, AJournalOfTheFirstVersionStillReadsAndUndoes) {
+  WriteBytes(New("a_tv_ral.boo_01"), "edited after the run");
+  WriteBytes(New("bigmaptv_ral_01.grec"), "bigmaptv_ral_01 ghost\r\n");
+  stdfs::create_directories(Old(""));
+  const std::vector<std::string> lines = {
+      "korvane-journal\t1\t1765850000\t" + dir / "old" + "\t" + dir / "new" + "\t",
+      "moved\t" + Old("a.boo_01") + "\t" + New("a_tv_ral.boo_01") + "\t",
+      "rewritten\t" + Old("bigmap01.grec") + "\t" + New("bigmaptv_ral_01.grec") +
+          "\t0\ttv_ral_\t6\t1\t23\t",
+  };
+  // The size and hash of the rewritten text, as the run recorded them.
+  ContentHash rewritten;
+  rewritten.Add("bigmaptv_ral_01 ghost\r\n");
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(rewritten.Value()));
+  std::string bytes;
+  for (std::string line : lines) {
+    if (line.starts_with("rewritten")) line += std::string(hash) + "\t";
+    ContentHash check;
+    check.Add(line);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(check.Value()));
+    bytes += line + text + "\n";
+  }
+  WriteBytes(state + "/20251216-030000-01.journal", bytes);
+
+  Journal journal;
+  ASSERT_EQ(ReadJournal(fs, state + "/20251216-030000-01.journal", journal), kSuccess);
+  ASSERT_EQ(journal.entries.size(), 2u);
+  EXPECT_FALSE(journal.entries[0].moved.has_value());
+  EXPECT_FALSE(journal.damaged);
+  const UndoResult result = UndoRun(fs, journal, false);
+  EXPECT_TRUE(result.Complete());
+  EXPECT_EQ(ReadBytes(Old("a.boo_01")), "edited after the run");
+  EXPECT_EQ(ReadBytes(Old("bigmap01.grec")), "bigmap01 ghost\n");
+}
+
+}  // namespace
+}  // namespace korvane::test
