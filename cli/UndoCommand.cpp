@@ -76,37 +76,15 @@ int RunUndo(const Options& options) {
                stderr);
     return kLocked;
   }
-  if (!result.missingRoot.empty()) {
-    std::fputs(("korvane-cli: the " + std::string(result.oldRootMissing ? "old" : "new") +
-                " installation " + result.missingRoot +
-                " is missing; nothing was changed. Put it back where it was to undo this run.\n")
-                   .c_str(),
-               stderr);
-    return kRunErrors;
-  }
-  if (!result.invalidPath.empty()) {
-    std::fputs(
-        ("korvane-cli: the journal " + run->path + " is invalid: it names " + result.invalidPath +
-         ", which is no ghost of the run's installations; nothing was changed\n")
-            .c_str(),
-        stderr);
-    return kRunErrors;
-  }
-  if (!result.linkedFolder.empty()) {
-    std::fputs(("korvane-cli: " + result.linkedFolder +
-                " is no longer a folder (a symbolic link?); nothing was changed\n")
-                   .c_str(),
-               stderr);
+  if (const std::string refusal = UndoRefusal(result, *run); !refusal.empty()) {
+    std::fputs(("korvane-cli: " + refusal + "\n").c_str(), stderr);
     return kRunErrors;
   }
   for (const UndoneGhost& ghost : result.ghosts)
     PrintGhost(fs, ghost, options.dryRun, options.json);
   const std::size_t back = GhostsBack(result);
   // What the journal cannot account for: ghosts moved after its last whole batch, if any.
-  const std::string damage = "the journal " + run->path + " is damaged after its " +
-                             std::to_string(run->entries.size()) +
-                             " ghosts: any ghost the run moved after them is not known, and stays "
-                             "where it is";
+  const std::string damage = UndoDamage(*run);
   const std::string total = std::to_string(back) + " of " + std::to_string(result.ghosts.size());
   if (options.json)
     std::fputs(("{\"type\":\"totals\",\"back\":" + std::to_string(back) +

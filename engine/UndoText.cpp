@@ -46,4 +46,23 @@ std::size_t GhostsBack(const UndoResult& result) {
   return back;
 }
 
+std::string UndoRefusal(const UndoResult& result, const Journal& journal) {
+  if (!result.missingRoot.empty())
+    return "the " + std::string(result.oldRootMissing ? "old" : "new") + " installation " +
+           result.missingRoot +
+           " is missing; nothing was changed. Put it back where it was to undo this run.";
+  if (!result.invalidPath.empty())
+    return "the journal " + journal.path + " is invalid: it names " + result.invalidPath +
+           ", which is no ghost of the run's installations; nothing was changed";
+  if (!result.linkedFolder.empty())
+    return result.linkedFolder + " is no longer a folder (a symbolic link?); nothing was changed";
+  return {};
+}
+
+std::string UndoDamage(const Journal& journal) {
+  return "the journal " + journal.path + " is damaged after its " +
+         std::to_string(journal.entries.size()) +
+         " ghosts: any ghost the run moved after them is not known, and stays where it is";
+}
+
 }  // namespace korvane

@@ -18,6 +18,13 @@ std::string UndoReason(FileSystem& fs, const UndoneGhost& ghost);
 // or left alone and why.
 std::string UndoLine(FileSystem& fs, const UndoneGhost& ghost, bool dryRun);
 
+// Why an undo of the run (journal) changed nothing, without its line end; empty when it went
+// ahead.
+std::string UndoRefusal(const UndoResult& result, const Journal& journal);
+
+// What a damaged journal cannot account for, without its line end.
+std::string UndoDamage(const Journal& journal);
+
 // The ghosts of an undo that are back under their old names, put back now or before.
 std::size_t GhostsBack(const UndoResult& result);
 

@@ -1,5 +1,6 @@
 #include "ui/PreviewUndo.h"
 
+#include <cctype>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -75,12 +76,22 @@ void OnUndo(Converter& converter, FileSystem& fs) {
         "when it is over.");
     return;
   }
+  if (std::string refusal = UndoRefusal(result, *run); !refusal.empty()) {
+    refusal[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(refusal[0])));
+    state.Warn(refusal);
+    return;
+  }
   state.Append("Undo of the conversion of " + time + " ...\r\n");
   for (const UndoneGhost& ghost : result.ghosts) state.Append(UndoLine(fs, ghost, false) + "\r\n");
   state.Append("\r\n");
   converter.ReportOldGhosts();
   state.ScrollToEnd();
   state.Inform(UndoSummary(result));
+  if (result.damaged) {
+    std::string damage = UndoDamage(*run);
+    damage[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(damage[0])));
+    state.Warn(damage + ".");
+  }
 }
 
 }  // namespace korvane

@@ -60,6 +60,23 @@ TEST_F(UndoFlowTest, AnsweringNoChangesNothing) {
   EXPECT_TRUE(CanUndo(converter_, fs_));
 }
 
+// An undo that cannot go ahead says why in a warning, and gives no count as if it had.
+TEST_F(UndoFlowTest, AnUndoThatCannotGoAheadSaysWhy) {
+  converter_.OnConvert();
+  std::filesystem::remove_all(PathOf(temp_ / "old"));
+  const Tree converted = Snapshot(temp_.Path(), true);
+  ui_.calls.clear();
+
+  OnUndo(converter_, fs_);
+
+  EXPECT_EQ(ui_.Texts(UiCall::Kind::kWarn),
+            std::vector<std::string>{"The old installation " + (temp_ / "old") +
+                                     " is missing; nothing was changed. Put it back where it "
+                                     "was to undo this run."});
+  EXPECT_TRUE(ui_.Texts(UiCall::Kind::kInform).empty());
+  EXPECT_EQ(Snapshot(temp_.Path(), true), converted);
+}
+
 TEST_F(UndoFlowTest, GhostsLeftAloneAreCountedWithTheirReasons) {
   converter_.OnConvert();
   const std::string ghosts = temp_ / "new/system/ghosts";
