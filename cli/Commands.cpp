@@ -4,17 +4,18 @@ namespace korvane::cli {
 
 namespace {
 constexpr Command kCommands[] = {
-    {"check", kFromOption | kToOption | kRememberOption | kJsonOption,
+    {"check", kFromOption | kToOption | kRememberOption | kJsonOption, true,
      "check the two installations and count the old ghosts", &RunCheck},
     {"convert",
      kFromOption | kToOption | kYesOption | kQuietOption | kRememberOption | kJsonOption |
          kDryRunOption,
-     "move every old ghost into the new installation", &RunConvert},
-    {"undo", kYesOption | kJsonOption | kDryRunOption | kRunArgument,
+     true, "move every old ghost into the new installation", &RunConvert},
+    {"undo", kFromOption | kToOption | kYesOption | kJsonOption | kDryRunOption | kRunArgument,
+     false,
      "put the ghosts of a run back (RUN: a name from the history; default: the last run not "
      "undone)",
      &RunUndo},
-    {"history", kJsonOption, "list the runs that can be undone", &RunHistory},
+    {"history", kJsonOption, false, "list the runs that can be undone", &RunHistory},
 };
 }  // namespace
 

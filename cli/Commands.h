@@ -10,6 +10,9 @@ namespace korvane::cli {
 struct Command {
   const char* name;
   unsigned options;  // OptionBit values
+  // It works on the pair of installations (the stored one, or --from and --to), so both must be
+  // known; an undo works on its run's, which --from and --to only move.
+  bool needsPair;
   const char* summary;
   int (*run)(const Options& options);  // returns the exit status
 };

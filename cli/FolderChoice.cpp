@@ -9,11 +9,7 @@
 
 namespace korvane::cli {
 
-namespace {
-// A folder given relative to where the command runs is stored and journaled as an absolute path,
-// so that a later command run from elsewhere means the same folder. It is made absolute as the
-// text reads ("a/../b" is "b"), not through links; one the system cannot resolve stays as given.
-std::string Absolute(const std::string& folder) {
+std::string AbsoluteFolder(const std::string& folder) {
   if (folder.empty()) return folder;
   std::error_code error;
   std::filesystem::path path =
@@ -24,12 +20,11 @@ std::string Absolute(const std::string& folder) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
-}  // namespace
 
 FolderPair ChooseFolders(SettingsStore& settings, const Options& options) {
   FolderPair pair = LoadFolders(settings);
-  if (options.from) pair.oldRoot = Absolute(*options.from);
-  if (options.to) pair.newRoot = Absolute(*options.to);
+  if (options.from) pair.oldRoot = AbsoluteFolder(*options.from);
+  if (options.to) pair.newRoot = AbsoluteFolder(*options.to);
   return pair;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <string>
+
 #include "cli/Options.h"
 #include "folders/Folders.h"
 #include "ports/SettingsStore.h"
 
 namespace korvane::cli {
+
+// A folder given relative to where the command runs is stored and journaled as an absolute path,
+// so that a later command run from elsewhere means the same folder. It is made absolute as the
+// text reads ("a/../b" is "b"), not through links; one the system cannot resolve stays as given.
+std::string AbsoluteFolder(const std::string& folder);
 
 // The pair a command works on: the stored one, with --from and --to taking the place of either
 // root.

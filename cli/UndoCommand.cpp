@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/FolderChoice.h"
 #include "cli/JsonText.h"
 #include "cli/Terminal.h"
 #include "engine/RunHistory.h"
@@ -39,21 +40,26 @@ int RunUndo(const Options& options) {
                stderr);
     return kRunErrors;
   }
-  const Journal* run = FindRun(runs, options.run);
-  if (run == nullptr) {
+  const Journal* found = FindRun(runs, options.run);
+  if (found == nullptr) {
     std::fputs(options.run ? ("korvane-cli: no run named '" + *options.run + "'\n").c_str()
                            : "korvane-cli: no run to undo\n",
                stderr);
     return kRunErrors;
   }
-  if (!run->headerRead) {
-    std::fputs(("korvane-cli: the journal of the run " + run->id + " is damaged (" + run->path +
+  Journal run = *found;
+  if (!run.headerRead) {
+    std::fputs(("korvane-cli: the journal of the run " + run.id + " is damaged (" + run.path +
                 "): its first line cannot be read, so its ghosts are not known; nothing was "
                 "changed\n")
                    .c_str(),
                stderr);
     return kRunErrors;
   }
+  // Installations found elsewhere since the run.
+  if (options.from || options.to)
+    RelocateJournal(run, options.from ? AbsoluteFolder(*options.from) : run.header.oldRoot,
+                    options.to ? AbsoluteFolder(*options.to) : run.header.newRoot);
   if (!options.dryRun && !options.yes) {
     if (!IsTerminal(stdin)) {
       std::fputs(
@@ -62,29 +68,31 @@ int RunUndo(const Options& options) {
           stderr);
       return kUsage;
     }
-    if (!AskYesNo("Put the " + std::to_string(run->entries.size()) + " ghosts of the run " +
-                  run->id + " (" + RunTime(run->header.time) + ") back into " +
-                  run->header.oldRoot + " ?")) {
+    if (!AskYesNo("Put the " + std::to_string(run.entries.size()) + " ghosts of the run " + run.id +
+                  " (" + RunTime(run.header.time) + ") back into " + run.header.oldRoot + " ?")) {
       std::fputs("korvane-cli: not undone; nothing was changed\n", stderr);
       return kRunErrors;
     }
   }
 
-  const UndoResult result = UndoRun(fs, *run, options.dryRun);
+  const UndoResult result = UndoRun(fs, run, options.dryRun);
   if (result.locked) {
     std::fputs("korvane-cli: another run holds the folder of this run; nothing was changed\n",
                stderr);
     return kLocked;
   }
-  if (const std::string refusal = UndoRefusal(result, *run); !refusal.empty()) {
+  if (const std::string refusal = UndoRefusal(result, run); !refusal.empty()) {
     std::fputs(("korvane-cli: " + refusal + "\n").c_str(), stderr);
+    if (!result.missingRoot.empty())
+      std::fputs("korvane-cli: or give where the installations are now: undo --from OLD --to NEW\n",
+                 stderr);
     return kRunErrors;
   }
   for (const UndoneGhost& ghost : result.ghosts)
     PrintGhost(fs, ghost, options.dryRun, options.json);
   const std::size_t back = GhostsBack(result);
   // What the journal cannot account for: ghosts moved after its last whole batch, if any.
-  const std::string damage = UndoDamage(*run);
+  const std::string damage = UndoDamage(run);
   const std::string total = std::to_string(back) + " of " + std::to_string(result.ghosts.size());
   if (options.json)
     std::fputs(("{\"type\":\"totals\",\"back\":" + std::to_string(back) +
@@ -96,13 +104,13 @@ int RunUndo(const Options& options) {
   else
     std::fputs(((result.damaged ? "Not complete: " + damage + ".\n" : "") +
                 (options.dryRun ? "Would be back: " : "Back: ") + total + " ghosts of the run " +
-                run->id + ".\n")
+                run.id + ".\n")
                    .c_str(),
                stdout);
   if (result.markError != kSuccess)
     std::fputs(SystemLineEnds("korvane-cli: every ghost is back, but the undo could not be "
                               "recorded beside " +
-                              run->path + ": " + fs.ErrorText(result.markError))
+                              run.path + ": " + fs.ErrorText(result.markError))
                    .c_str(),
                stderr);
   return result.Complete() && result.markError == kSuccess ? kSuccess : kRunErrors;

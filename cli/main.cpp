@@ -34,8 +34,7 @@ int Run(const std::vector<std::string>& arguments) {
     case Invocation::Action::kRun:
       break;
   }
-  if ((invocation.command->options & kFromOption) != 0 && !FoldersSet(invocation.options))
-    return kUsage;
+  if (invocation.command->needsPair && !FoldersSet(invocation.options)) return kUsage;
 #ifdef SIGPIPE
   // A reader that went away (korvane-cli convert | head -1) must not stop a run halfway: writes
   // then fail, and the run goes on to its end.

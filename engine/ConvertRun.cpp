@@ -25,20 +25,25 @@ std::string ReasonOf(FileSystem& fs, const std::exception& failure) {
 }
 }  // namespace
 
-bool Converter::StartJournal(const std::string& destination) {
+bool Converter::StartJournal(const std::array<PassPlan, 4>& passes) {
   if (!writeJournals_) return true;
+  JournalHeader header{std::time(nullptr), state.oldRoot, state.newRoot, {}};
+  for (const PassPlan& pass : passes) {
+    const std::string folder = pass.pattern.substr(0, pass.pattern.rfind(kSeparator));
+    EntryStatus status;
+    if ((header.oldFolders.empty() || header.oldFolders.back().path != folder) &&
+        fs_.Status(folder, status) == kSuccess && status.kind == EntryStatus::Kind::kFolder)
+      header.oldFolders.push_back({folder, status.permissions});
+  }
   std::string folder;
   ErrorCode code = fs_.StateFolder(folder);
-  if (code == kSuccess)
-    code = journal_.Create(fs_, folder, {std::time(nullptr), state.oldRoot, state.newRoot});
+  if (code == kSuccess) code = journal_.Create(fs_, folder, header);
   if (code != kSuccess) {
     state.Warn("Can't write the journal of this run in " + folder + " -> " + fs_.ErrorText(code) +
                "No ghost was converted.");
     return false;
   }
   lastJournal_ = journal_.Path();
-  journalDestination_.clear();
-  if (fs_.RealPath(destination, journalDestination_) == kSuccess) journalDestination_ += kSeparator;
   return true;
 }
 
@@ -74,7 +79,7 @@ void Converter::OnConvert() {
     // safe to delete.
     state.ReportError(destination, "", ReasonOf(fs_, failure));
   }
-  if (!StartJournal(destination)) {
+  if (!StartJournal(passes)) {
     lastRun_ = RunOutcome::kNoJournal;
     return;
   }
@@ -82,11 +87,10 @@ void Converter::OnConvert() {
   ConsoleLog log(state, fs_);
   std::vector<RunEvents*> listeners = {&log};
   listeners.insert(listeners.end(), listeners_.begin(), listeners_.end());
-  JournalHook hook(journal_, destination + kSeparator, journalDestination_);
+  JournalHook hook(journal_);
   CarryOut(fs_, PlanConversion(fs_, passes, destination, false), &hook, listeners);
 
   journal_ = {};
-  journalDestination_.clear();
   lastRun_ = RunOutcome::kDone;
   state.Inform(log.Summary());
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/ConverterState.h"
 #include "engine/Journal.h"
+#include "engine/Plan.h"
 #include "engine/RunEvents.h"
 #include "platform/FileSystem.h"
 #include "ports/SettingsStore.h"
@@ -53,16 +55,14 @@ class Converter {
 
  private:
   bool ConvertGhost(const FoundFile& found, const std::string& tag, bool grec);
-  // Makes the journal of a run that starts into the destination; false, with the reason shown,
-  // when it cannot.
-  bool StartJournal(const std::string& destination);
+  // Makes the journal of a run of the passes; false, with the reason shown, when it cannot.
+  bool StartJournal(const std::array<PassPlan, 4>& passes);
 
   FileSystem& fs_;
   SettingsStore& settings_;
   std::vector<RunEvents*> listeners_;
   bool writeJournals_ = false;
   JournalWriter journal_;
-  std::string journalDestination_;  // the destination folder's real path, for the journal
   RunOutcome lastRun_ = RunOutcome::kNone;
   std::string lastJournal_;
 };

@@ -15,12 +15,14 @@ namespace korvane {
 
 namespace {
 constexpr std::string_view kMagic = "korvane-journal";
-constexpr std::string_view kVersion = "2";
-// Today's main wrote it: its moved ghosts carry no status.
+constexpr std::string_view kVersion = "3";
+// The earlier versions wrote absolute paths; the first one's moved ghosts carry no status.
 constexpr std::string_view kFirstVersion = "1";
+constexpr std::string_view kSecondVersion = "2";
 constexpr std::string_view kRewritten = "rewritten";
 constexpr std::string_view kMoved = "moved";
 constexpr std::string_view kBatch = "batch";
+constexpr std::string_view kFolder = "folder";
 constexpr std::string_view kUndone = "undone";
 constexpr std::string_view kExtension = ".journal";
 constexpr std::string_view kUndoneExtension = ".undone";
@@ -90,6 +92,29 @@ std::string Line(std::initializer_list<std::string_view> fields) {
   std::string line;
   AppendLine(line, fields);
   return line;
+}
+
+// A path under root as the journal writes it: relative to root, its separators '/'; nothing when
+// it is not under root.
+std::optional<std::string> Relative(const std::string& root, const std::string& path) {
+  if (path.size() <= root.size() + 1 || !path.starts_with(root) || path[root.size()] != kSeparator)
+    return std::nullopt;
+  std::string relative = path.substr(root.size() + 1);
+  if constexpr (kSeparator != '/') std::replace(relative.begin(), relative.end(), kSeparator, '/');
+  return relative;
+}
+
+// A relative path of the journal put back under its root. What it holds is not checked here: an
+// undo takes only plain ghost names in ghost folders.
+std::string UnderRoot(const std::string& root, std::string relative) {
+  if constexpr (kSeparator != '/') std::replace(relative.begin(), relative.end(), '/', kSeparator);
+  return root + kSeparator + relative;
+}
+
+// The path, from under one root to under another; unchanged when it is not under from.
+void MoveUnder(std::string& path, const std::string& from, const std::string& to) {
+  if (path.size() > from.size() && path.starts_with(from) && path[from.size()] == kSeparator)
+    path.replace(0, from.size(), to);
 }
 
 // The fields of a whole line whose check holds; nothing otherwise.
@@ -201,8 +226,17 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
     file_.reset();
     return code;
   }
-  if ((code = file_->Append(Line(
-           {kMagic, kVersion, std::to_string(header.time), header.oldRoot, header.newRoot})))) {
+  header_ = header;
+  std::string lines =
+      Line({kMagic, kVersion, std::to_string(header.time), header.oldRoot, header.newRoot});
+  for (const RecordedFolder& folder : header.oldFolders) {
+    const std::optional<std::string> relative = Relative(header.oldRoot, folder.path);
+    if (!relative) continue;
+    char permissions[16];
+    std::snprintf(permissions, sizeof permissions, "%o", folder.permissions);
+    AppendLine(lines, {kFolder, *relative, permissions});
+  }
+  if ((code = file_->Append(lines))) {
     file_.reset();
     return code;
   }
@@ -214,6 +248,10 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
   // The lines of a batch go in one write.
   std::string lines;
   for (const JournalEntry& entry : entries) {
+    const std::optional<std::string> oldPath = Relative(header_.oldRoot, entry.oldPath);
+    const std::optional<std::string> newPath = Relative(header_.newRoot, entry.newPath);
+    // A ghost the journal could not find again under the run's roots must not move.
+    if (!oldPath || !newPath) return failed_ = kInvalidData;
     if (entry.kind == JournalEntry::Kind::kMoved) {
       // Numbers written in place: this runs once per ghost.
       const EntryStatus moved = entry.moved.value_or(EntryStatus{});
@@ -221,14 +259,14 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
       const char* sizeEnd = std::to_chars(size, size + sizeof size, moved.size).ptr;
       const char* modifiedEnd =
           std::to_chars(modified, modified + sizeof modified, moved.modified).ptr;
-      AppendLine(lines, {kMoved, entry.oldPath, entry.newPath,
-                         kKindNames[static_cast<std::size_t>(moved.kind)],
-                         std::string_view(size, sizeEnd - size),
-                         std::string_view(modified, modifiedEnd - modified)});
+      AppendLine(lines,
+                 {kMoved, *oldPath, *newPath, kKindNames[static_cast<std::size_t>(moved.kind)],
+                  std::string_view(size, sizeEnd - size),
+                  std::string_view(modified, modifiedEnd - modified)});
       continue;
     }
     const UndoRewrite::Record& record = entry.rewrite;
-    AppendLine(lines, {kRewritten, entry.oldPath, entry.newPath, record.readOnly ? "1" : "0",
+    AppendLine(lines, {kRewritten, *oldPath, *newPath, record.readOnly ? "1" : "0",
                        record.insertion, std::to_string(record.insertAt), record.lineEnds.Text(),
                        std::to_string(record.size), Hex(record.hash)});
   }
@@ -240,6 +278,17 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
 ErrorCode JournalWriter::Flush() {
   if (failed_ == kSuccess) failed_ = file_->Flush();
   return failed_;
+}
+
+void RelocateJournal(Journal& journal, const std::string& oldRoot, const std::string& newRoot) {
+  JournalHeader& header = journal.header;
+  for (JournalEntry& entry : journal.entries) {
+    MoveUnder(entry.oldPath, header.oldRoot, oldRoot);
+    MoveUnder(entry.newPath, header.newRoot, newRoot);
+  }
+  for (RecordedFolder& folder : header.oldFolders) MoveUnder(folder.path, header.oldRoot, oldRoot);
+  header.oldRoot = oldRoot;
+  header.newRoot = newRoot;
 }
 
 ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time) {
@@ -270,6 +319,8 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
   std::string_view rest = bytes;
   std::vector<std::string> fields;
   bool firstVersion = false;
+  bool relative = false;  // its paths are relative to the roots
+  JournalHeader& header = journal.header;
   // The entries of a batch not yet closed.
   std::vector<JournalEntry> batch;
   while (!rest.empty()) {
@@ -279,14 +330,20 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
     rest.remove_prefix(end + 1);
     if (!journal.headerRead) {
       firstVersion = fields.size() == 5 && fields[1] == kFirstVersion;
-      if (fields.size() != 5 || fields[0] != kMagic || (fields[1] != kVersion && !firstVersion) ||
-          !ParseNumber(fields[2], journal.header.time))
+      relative = fields.size() == 5 && fields[1] == kVersion;
+      if (fields.size() != 5 || fields[0] != kMagic ||
+          (!relative && !firstVersion && fields[1] != kSecondVersion) ||
+          !ParseNumber(fields[2], header.time))
         break;
-      journal.header.oldRoot = fields[3];
-      journal.header.newRoot = fields[4];
+      header.oldRoot = fields[3];
+      header.newRoot = fields[4];
       journal.headerRead = true;
     } else if (fields[0] == kUndone) {
       journal.undone = true;
+    } else if (fields[0] == kFolder && relative) {
+      RecordedFolder& folder = header.oldFolders.emplace_back();
+      if (fields.size() != 3 || !ParseNumber(fields[2], folder.permissions, 8)) break;
+      folder.path = UnderRoot(header.oldRoot, fields[1]);
     } else if (fields[0] == kBatch && !firstVersion) {
       std::size_t count = 0;
       if (fields.size() != 2 || !ParseNumber(fields[1], count) || count != batch.size()) break;
@@ -295,6 +352,10 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
     } else {
       JournalEntry entry;
       if (!ParseEntry(fields, firstVersion, entry)) break;
+      if (relative) {
+        entry.oldPath = UnderRoot(header.oldRoot, std::move(entry.oldPath));
+        entry.newPath = UnderRoot(header.newRoot, std::move(entry.newPath));
+      }
       (firstVersion ? journal.entries : batch).push_back(std::move(entry));
     }
   }

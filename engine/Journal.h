@@ -18,10 +18,20 @@ namespace korvane {
 // with a line that closes the batch, so that the lines of a batch that was not written whole (and
 // whose ghosts never moved) are told apart too.
 
+// A ghost folder of the old installation as the run found it, so that an undo makes it again as
+// it was when it was deleted after the run.
+struct RecordedFolder {
+  std::string path;
+  std::uint32_t permissions = 0;
+};
+
+// Paths under the two roots are written relative to them, so that a journal still serves when
+// both installations are found elsewhere (RelocateJournal).
 struct JournalHeader {
   std::int64_t time = 0;  // seconds since 1970
   std::string oldRoot;
   std::string newRoot;
+  std::vector<RecordedFolder> oldFolders;  // none in a journal before version 3
 };
 
 struct JournalEntry {
@@ -54,7 +64,8 @@ class JournalWriter {
   // Creates a new journal in the folder, named after the header's time in UTC and a number one past
   // every earlier journal's, and writes the header.
   ErrorCode Create(FileSystem& fs, const std::string& folder, const JournalHeader& header);
-  // Appends the entries of one batch; they reach the disk when flushed. Once an Add or a Flush
+  // Appends the entries of one batch, whose paths are under the header's roots; they reach the
+  // disk when flushed. Once an Add or a Flush
   // failed, every later one fails the same way, so that no ghost moves unrecorded after a line
   // that may be cut.
   ErrorCode Add(const std::vector<JournalEntry>& entries);
@@ -65,8 +76,13 @@ class JournalWriter {
  private:
   std::unique_ptr<AppendFile> file_;
   std::string path_;
+  JournalHeader header_;
   ErrorCode failed_ = kSuccess;
 };
+
+// Takes the journal's ghosts to installations found elsewhere: every path under a recorded root
+// is put under the given one instead, which the header then names.
+void RelocateJournal(Journal& journal, const std::string& oldRoot, const std::string& newRoot);
 
 // Records that an undo put every ghost of the run of a journal back, in a file of its own beside
 // the journal, so that it reads whatever the journal's last line is.

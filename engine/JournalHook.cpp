@@ -12,8 +12,6 @@ ErrorCode JournalHook::BeforeNewNames(const std::vector<MoveJob*>& moves) {
     JournalEntry& entry = entries.emplace_back();
     entry.oldPath = move->from;
     entry.newPath = move->to;
-    if (!recordedFolder_.empty() && move->to.starts_with(folder_))
-      entry.newPath = recordedFolder_ + move->to.substr(folder_.size());
     const auto* rewrite = dynamic_cast<const FirstWordRewrite*>(move->rewrite);
     if (!move->facts.rewritten || rewrite == nullptr) {
       entry.moved = move->facts.source;

@@ -14,17 +14,12 @@ namespace korvane {
 // moves after a line that may be cut.
 class JournalHook : public BatchHook {
  public:
-  // New paths under folder are recorded under recordedFolder (the folder's real path), so that
-  // an undo from anywhere finds them.
-  JournalHook(JournalWriter& journal, std::string folder, std::string recordedFolder)
-      : journal_(journal), folder_(std::move(folder)), recordedFolder_(std::move(recordedFolder)) {}
+  explicit JournalHook(JournalWriter& journal) : journal_(journal) {}
 
   ErrorCode BeforeNewNames(const std::vector<MoveJob*>& moves) override;
 
  private:
   JournalWriter& journal_;
-  std::string folder_;
-  std::string recordedFolder_;
 };
 
 }  // namespace korvane

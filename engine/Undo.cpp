@@ -151,9 +151,19 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
   return ghost;
 }
 
+// Makes again an old ghost folder deleted after the run, as its summary advised, with the
+// permissions it had then (the run could empty it, so they let its owner write).
+void MakeDeletedFolder(FileSystem& fs, const JournalHeader& header, const std::string& folder,
+                       std::set<std::string>& looked) {
+  if (folder.empty() || !looked.insert(folder).second || fs.EntryExists(folder) == kSuccess) return;
+  if (fs.MakeFolder(folder) != kSuccess) return;
+  for (const RecordedFolder& recorded : header.oldFolders)
+    if (recorded.path == folder) fs.SetPermissions(folder, recorded.permissions);
+}
+
 // Moves back, in batches, the ghosts that can go back: the batch looks at each as it goes.
-void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
-              std::vector<UndoneGhost>& ghosts) {
+void MoveBack(FileSystem& fs, const JournalHeader& header,
+              const std::vector<const JournalEntry*>& entries, std::vector<UndoneGhost>& ghosts) {
   constexpr std::size_t kBatch = 256;
   constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
   std::set<std::string> folders;
@@ -172,10 +182,7 @@ void MoveBack(FileSystem& fs, const std::vector<const JournalEntry*>& entries,
         if (code == kSuccess && !StillAsMoved(status, *entry.moved)) continue;
         if (code == kSuccess) now = status;
       }
-      // The old folders may have been deleted after the run, as its summary advised.
-      const std::string folder = FolderOf(entry.oldPath);
-      if (!folder.empty() && folders.insert(folder).second && fs.EntryExists(folder) != kSuccess)
-        fs.MakeFolder(folder);
+      MakeDeletedFolder(fs, header, FolderOf(entry.oldPath), folders);
       jobOf[at - first] = jobs.size();
       MoveJob& job = jobs.emplace_back();
       job.from = entry.newPath;
@@ -250,7 +257,7 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
     entries.push_back(&*entry);
     if (dryRun) result.ghosts.push_back(PreviewGhost(fs, *entry));
   }
-  if (!dryRun) MoveBack(fs, entries, result.ghosts);
+  if (!dryRun) MoveBack(fs, journal.header, entries, result.ghosts);
   if (!dryRun && result.Complete() && !journal.undone)
     result.markError = MarkUndone(fs, journal.path, static_cast<std::int64_t>(std::time(nullptr)));
   return result;

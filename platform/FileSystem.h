@@ -59,11 +59,12 @@ inline constexpr bool kNamesIgnoreCase = false;
 struct EntryStatus {
   enum class Kind { kFile, kLink, kFolder, kOther };
   Kind kind = Kind::kOther;
-  std::uint64_t volume = 0;   // the volume it is on
-  std::uint64_t id = 0;       // the file's own number on its volume
-  std::uint64_t size = 0;     // in bytes
-  std::int64_t modified = 0;  // when its content last changed, in the system's own units
-  bool readOnly = false;      // its owner may not write it
+  std::uint64_t volume = 0;       // the volume it is on
+  std::uint64_t id = 0;           // the file's own number on its volume
+  std::uint64_t size = 0;         // in bytes
+  std::int64_t modified = 0;      // when its content last changed, in the system's own units
+  bool readOnly = false;          // its owner may not write it
+  std::uint32_t permissions = 0;  // its mode bits where the system has them (07777), else 0
 };
 
 // One entry found by a wildcard search.
@@ -212,6 +213,8 @@ class FileSystem {
 
   // Creates one folder level.
   virtual ErrorCode MakeFolder(const std::string& path) = 0;
+  // Gives an entry the permissions Status told of it; nothing to do where the system has none.
+  virtual ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) = 0;
 
   // Takes the lock of a folder that every run converting into or out of it holds: kSuccess with
   // the lock, kLockHeld when another holder (in any process) has it, or the error that kept the

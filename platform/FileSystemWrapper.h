@@ -45,6 +45,9 @@ class FileSystemWrapper : public FileSystem {
   ErrorCode Remove(const std::string& path) override { return target_.Remove(path); }
   ErrorCode EntryExists(const std::string& path) override { return target_.EntryExists(path); }
   ErrorCode MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }
+  ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) override {
+    return target_.SetPermissions(path, permissions);
+  }
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override {
     return target_.LockFolder(folder, lock);
   }

@@ -43,6 +43,10 @@ ErrorCode PosixFileSystem::MakeFolder(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 ? kSuccess : errno;
 }
 
+ErrorCode PosixFileSystem::SetPermissions(const std::string& path, std::uint32_t permissions) {
+  return chmod(path.c_str(), static_cast<mode_t>(permissions & 07777)) == 0 ? kSuccess : errno;
+}
+
 ErrorCode PosixFileSystem::LockFolder(const std::string& folder,
                                       std::unique_ptr<FolderLock>& lock) {
   lock.reset();

@@ -19,6 +19,7 @@ EntryStatus StatusOf(const struct stat& status) {
   entry.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
                    static_cast<std::int64_t>(status.st_mtim.tv_nsec);
   entry.readOnly = (status.st_mode & S_IWUSR) == 0;
+  entry.permissions = static_cast<std::uint32_t>(status.st_mode & 07777);
   return entry;
 }
 

@@ -54,6 +54,9 @@ ErrorCode Win32FileSystem::MakeFolder(const std::string& path) {
   return CreateDirectoryW(WidePath(path).c_str(), nullptr) ? kSuccess : LastError();
 }
 
+// A folder's access is its access control list, inherited from its parent when it is made.
+ErrorCode Win32FileSystem::SetPermissions(const std::string&, std::uint32_t) { return kSuccess; }
+
 ErrorCode Win32FileSystem::LockFolder(const std::string& folder,
                                       std::unique_ptr<FolderLock>& lock) {
   lock.reset();

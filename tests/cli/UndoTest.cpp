@@ -322,9 +322,57 @@ TEST_P(UndoWithAnInstallationGone, SaysWhichIsMissing) {
     EXPECT_EQ(result.err, "korvane-cli: the " + std::string(GetParam() ? "old" : "new") +
                               " installation " + gone +
                               " is missing; nothing was changed. Put it back where it was to "
-                              "undo this run.\n");
+                              "undo this run.\nkorvane-cli: or give where the installations are "
+                              "now: undo --from OLD --to NEW\n");
   }
   EXPECT_TRUE(stdfs::is_empty(GetParam() ? oldRoot + "-moved/ghosts" : oldRoot + "/ghosts"));
+}
+
+// Both installations found elsewhere since the run, as a disk mounted at another place after a
+// reboot: the run is undone there, and only there.
+TEST_F(UndoTest, InstallationsFoundElsewhereAreUndoneWhereTheyAreNow) {
+  stdfs::create_directories(New(""));
+  const Tree before = Both();
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  const std::string mount = dir / "mnt";
+  stdfs::create_directories(mount);
+  stdfs::rename(oldRoot, mount + "/old");
+  stdfs::rename(newRoot, mount + "/new");
+  ASSERT_EQ(Run({"undo", "--yes"}).status, 1);
+
+  const Args elsewhere = {"--from", mount + "/old", "--to", mount + "/new"};
+  Args dry = {"undo", "--dry-run"}, undo = {"undo", "--yes"};
+  dry.insert(dry.end(), elsewhere.begin(), elsewhere.end());
+  undo.insert(undo.end(), elsewhere.begin(), elsewhere.end());
+  const CliResult previewed = Run(dry);
+  EXPECT_EQ(previewed.status, 0) << previewed.out << previewed.err;
+  EXPECT_NE(previewed.out.find("Would be back: 7 of 7"), std::string::npos) << previewed.out;
+  const CliResult undone = Run(undo);
+  EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+  EXPECT_NE(undone.out.find("\"" + mount + "/old/ghosts/bigmap01.grec\""), std::string::npos)
+      << undone.out;
+  stdfs::rename(mount + "/old", oldRoot);
+  stdfs::rename(mount + "/new", newRoot);
+  EXPECT_EQ(Both(), before);
+}
+
+// The old ghost folders deleted after the run, as its summary advises: the undo makes them
+// again with the permissions they had, whatever the mask of the undo.
+TEST_F(UndoTest, DeletedOldFoldersComeBackWithTheirPermissions) {
+  chmod(Old("ghosts").c_str(), 0750);
+  chmod(Old("ghosts_sib").c_str(), 0705);
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  ASSERT_TRUE(stdfs::remove(Old("ghosts")) && stdfs::remove(Old("ghosts_sib")));
+  const mode_t mask = umask(0);
+  const CliResult undone = Run({"undo", "--yes"});
+  umask(mask);
+  EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+  struct stat ghosts, sib;
+  ASSERT_EQ(stat(Old("ghosts").c_str(), &ghosts), 0);
+  ASSERT_EQ(stat(Old("ghosts_sib").c_str(), &sib), 0);
+  EXPECT_EQ(ghosts.st_mode & 07777, 0750u);
+  EXPECT_EQ(sib.st_mode & 07777, 0705u);
+  EXPECT_EQ(ReadBytes(Old("ghosts_sib/keep04.boo_01")), "sib boo");
 }
 
 INSTANTIATE_TEST_SUITE_P(Installations, UndoWithAnInstallationGone, testing::Bool(),
@@ -351,66 +399,45 @@ std::string Rechecked(const std::string& bytes) {
 // A journal edited to lead the undo out of the installations: it is invalid, and nothing moves.
 struct Escape {
   const char* name;
-  std::string (*path)(const UndoTest& test);  // what takes the place of the new path of a .boo_01
-  bool old;                                   // it takes the place of the old path instead
+  const char* path;  // what takes the place of the relative new path of a .boo_01
+  bool old;          // it takes the place of the relative old path instead
 };
 
-class UndoOfAnEditedJournal : public UndoTest, public testing::WithParamInterface<Escape> {
- public:
-  std::string Old(const std::string& name) const { return UndoTest::Old(name); }
-  std::string New(const std::string& name) const { return UndoTest::New(name); }
-  std::string Dir(const std::string& name) const { return dir / name; }
-};
+void PrintTo(const Escape& escape, std::ostream* out) { *out << escape.name; }
+
+class UndoOfAnEditedJournal : public UndoTest, public testing::WithParamInterface<Escape> {};
 
 TEST_P(UndoOfAnEditedJournal, IsRefusedAsInvalid) {
   ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
   const std::string journal = stdfs::directory_iterator(JournalFolder())->path();
   std::string bytes = ReadBytes(journal);
   const std::string replaced =
-      GetParam().old ? Old("ghosts/bigmap01.boo_01") : New("bigmaptv_ral_01.boo_01");
-  const std::string bad = GetParam().path(*this);
-  WriteBytes(Dir("outside/victim.txt"), "victim");
+      GetParam().old ? "\tghosts/bigmap01.boo_01\t" : "\tsystem/ghosts/bigmaptv_ral_01.boo_01\t";
+  WriteBytes(dir / "outside/victim.txt", "victim");
   ASSERT_NE(bytes.find(replaced), std::string::npos);
-  bytes.replace(bytes.find(replaced), replaced.size(), bad);
+  bytes.replace(bytes.find(replaced), replaced.size(), "\t" + std::string(GetParam().path) + "\t");
   WriteBytes(journal, Rechecked(bytes));
 
+  const std::string named = (GetParam().old ? oldRoot : newRoot) + "/" + GetParam().path;
   for (const Args& undo : {Args{"undo", "--dry-run"}, Args{"undo", "--yes"}}) {
     const CliResult result = Run(undo);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "korvane-cli: the journal " + journal + " is invalid: it names " + bad +
+    EXPECT_EQ(result.err, "korvane-cli: the journal " + journal + " is invalid: it names " + named +
                               ", which is no ghost of the run's installations; nothing was "
                               "changed\n");
   }
   EXPECT_TRUE(stdfs::is_empty(oldRoot + "/ghosts"));
-  EXPECT_EQ(ReadBytes(Dir("outside/victim.txt")), "victim");
+  EXPECT_EQ(ReadBytes(dir / "outside/victim.txt"), "victim");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Escapes, UndoOfAnEditedJournal,
-    testing::Values(Escape{"NewPathClimbsOut",
-                           [](const UndoTest& test) {
-                             return static_cast<const UndoOfAnEditedJournal&>(test).New(
-                                 "../../../outside/victim.txt");
-                           },
-                           false},
-                    Escape{"NewPathWithDotDotGhostName",
-                           [](const UndoTest& test) {
-                             return static_cast<const UndoOfAnEditedJournal&>(test).New(
-                                 "../x.boo_01");
-                           },
-                           false},
-                    Escape{"OldPathOutside",
-                           [](const UndoTest& test) {
-                             return static_cast<const UndoOfAnEditedJournal&>(test).Dir(
-                                 "outside/bigmap01.boo_01");
-                           },
-                           true},
-                    Escape{"OldPathNoGhost",
-                           [](const UndoTest& test) {
-                             return static_cast<const UndoOfAnEditedJournal&>(test).Old(
-                                 "ghosts/bigmap01.txt");
-                           },
-                           true}),
+    testing::Values(Escape{"NewPathClimbsOut", "system/ghosts/../../../outside/victim.txt", false},
+                    Escape{"NewPathWithDotDotGhostName", "system/ghosts/../x.boo_01", false},
+                    Escape{"NewPathAbsolute", "/outside/x.boo_01", false},
+                    Escape{"OldPathOutside", "../outside/bigmap01.boo_01", true},
+                    Escape{"OldPathNoGhost", "ghosts/bigmap01.txt", true},
+                    Escape{"OldPathInAFolderOfTheName", "ghosts/sub/bigmap01.boo_01", true}),
     [](const testing::TestParamInfo<Escape>& info) { return info.param.name; });
 
 TEST_F(UndoTest, AnOldGhostFolderThatIsNowALinkIsRefused) {

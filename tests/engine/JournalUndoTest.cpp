@@ -77,8 +77,8 @@ class JournalUndoTest : public testing::Test {
                                      const std::vector<std::vector<std::string>>& batches,
                                      const std::function<void(std::size_t batch)>& before = {}) {
     stdfs::create_directories(New(""));
-    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new"}), kSuccess);
-    JournalHook hook(writer, "", "");
+    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new", {}}), kSuccess);
+    JournalHook hook(writer);
     std::vector<ErrorCode> results;
     for (std::size_t batch = 0; batch < batches.size(); ++batch) {
       if (before) before(batch);
@@ -97,13 +97,13 @@ class JournalUndoTest : public testing::Test {
   Journal MoveWithJournal(const std::vector<std::string>& names) {
     stdfs::create_directories(New(""));
     JournalWriter writer;
-    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new"}), kSuccess);
+    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new", {}}), kSuccess);
     std::vector<MoveJob> jobs(names.size());
     for (std::size_t at = 0; at < names.size(); ++at) {
       jobs[at].from = Old(names[at]);
       jobs[at].to = New(names[at]);
     }
-    JournalHook hook(writer, "", "");
+    JournalHook hook(writer);
     MoveBatch(fs, jobs, &hook);
     for (const MoveJob& job : jobs) EXPECT_EQ(job.result.move, kSuccess) << job.from;
     Journal journal;
@@ -223,9 +223,10 @@ TEST_P(FullJournalDisk, StopsTheRunAndClaimsOnlyWhatMoved) {
   const std::vector<ErrorCode> results = MoveBatches(
       writer, {{"a.boo_01", "b.boo_01"}, {"c.boo_01", "d.boo_01"}, {"e.boo_01"}},
       [&](std::size_t batch) {
-        // Each of its lines: the two paths, the kind, 14 bytes, 19 digits of nanoseconds, a check.
+        // Each of its lines: the two paths relative to the roots, the kind, 14 bytes, 19 digits of
+        // nanoseconds, a check.
         const std::size_t line =
-            ("moved\t" + Old("c.boo_01") + "\t" + New("c.boo_01") + "\tfile\t14\t").size() + 19 +
+            std::string("moved\tghosts/c.boo_01\tsystem/ghosts/c.boo_01\tfile\t14\t").size() + 19 +
             1 + 16 + 1;
         if (batch == 1) fs.room = GetParam().first * line + GetParam().second;
       });
@@ -327,7 +328,7 @@ TEST_F(JournalUndoTest, RunsAreOrderedByTheirNumberWhateverTheClock) {
     setenv("TZ", start.zone, 1);
     tzset();
     JournalWriter writer;
-    ASSERT_EQ(writer.Create(fs, state, {start.time, "old", "new"}), kSuccess);
+    ASSERT_EQ(writer.Create(fs, state, {start.time, "old", "new", {}}), kSuccess);
     created.push_back(writer.Path());
   }
   zone ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
