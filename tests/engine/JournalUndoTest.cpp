@@ -132,6 +132,24 @@ TEST_F(JournalUndoTest, AGhostMovedAsItIsRecordsWhatItWas) {
   EXPECT_FALSE(journal.damaged);
 }
 
+// Both installations moved since the run: the journal, which names no root but in its header,
+// undoes the run where they are now.
+TEST_F(JournalUndoTest, AJournalRelocatedToWhereTheInstallationsAreNowUndoesThere) {
+  WriteBytes(Old("a.boo_01"), "a");
+  Journal journal = MoveWithJournal({"a.boo_01"});
+  const std::string bytes = ReadBytes(journal.path);
+  EXPECT_EQ(bytes.find(dir.Path(), bytes.find('\n')), std::string::npos) << bytes;
+  stdfs::create_directories(dir / "mnt");
+  stdfs::rename(dir / "old", dir / "mnt/old");
+  stdfs::rename(dir / "new", dir / "mnt/new");
+  RelocateJournal(journal, dir / "mnt/old", dir / "mnt/new");
+  ASSERT_EQ(journal.entries.size(), 1u);
+  EXPECT_EQ(journal.entries[0].oldPath, dir / "mnt/old/ghosts/a.boo_01");
+  EXPECT_EQ(journal.entries[0].newPath, dir / "mnt/new/system/ghosts/a.boo_01");
+  EXPECT_TRUE(UndoRun(fs, journal, false).Complete());
+  EXPECT_EQ(ReadBytes(dir / "mnt/old/ghosts/a.boo_01"), "a");
+}
+
 // What may happen to a converted ghost between the run and its undo: only the very file the run
 // moved goes back; anything else stays where it is, as it is.
 struct ChangeCase {
