@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/TemporaryName.h"
 #include "platform/posix/PosixSource.h"
 #include "platform/posix/RenameNoReplace.h"
@@ -91,12 +93,19 @@ ErrorCode PosixNewCopy::SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t 
 ErrorCode PosixNewCopy::Flush() { return korvane::Flush(file_.Get()); }
 
 ErrorCode PosixNewCopy::LinkAnonymous() {
+  // Linked by its descriptor where the system lets the file's opener do it (Linux 6.10 on, or
+  // with a capability root has); through /proc otherwise, which costs a walk of /proc each time,
+  // and once that worked the descriptor is not tried again.
+  static std::atomic<bool> byDescriptor{true};
+  if (byDescriptor.load(std::memory_order_relaxed)) {
+    if (linkat(file_.Get(), "", AT_FDCWD, target_.c_str(), AT_EMPTY_PATH) == 0) return kSuccess;
+    if (errno != ENOENT) return errno;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
-  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
-    return kSuccess;
-  if (errno != ENOENT) return errno;
-  // Without /proc, the file can be linked by its descriptor, which needs a capability root has.
-  return linkat(file_.Get(), "", AT_FDCWD, target_.c_str(), AT_EMPTY_PATH) == 0 ? kSuccess : errno;
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return errno;
+  byDescriptor.store(false, std::memory_order_relaxed);
+  return kSuccess;
 }
 
 ErrorCode PosixNewCopy::Publish() {
