@@ -10,6 +10,7 @@
 
 #include "platform/NativeFileSystem.h"
 #include "tests/platform/SystemCallFilter.h"
+#include "tests/platform/UpperCase.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -62,6 +63,38 @@ TEST(MoveWithoutRenameFlags, LinksOrChecksAndNeverReplaces) {
 }
 
 #endif
+
+// Runs in a child process, as above.
+void MoveRewrittenWithoutLinksByDescriptor(const TempDir& dir) {
+  if (!ImitateFileSystemWithout({.linksByDescriptor = true})) {
+    fprintf(stderr, "cannot install the system-call filter\n");
+    _exit(1);
+  }
+  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
+  struct Ghost {
+    std::string name, rewritten;
+  };
+  // Twice: the second copy goes straight through /proc.
+  for (const Ghost& ghost : {Ghost{"a", "GHOST A"}, Ghost{"b", "GHOST B"}}) {
+    test::UpperCase rewrite;
+    const RewrittenMove moved = nativeFiles->MoveRewritten(
+        dir / (ghost.name + ".grec"), dir / (ghost.name + "_tv.grec"), rewrite);
+    if (moved.move != kSuccess || moved.content != RewrittenMove::Content::kRewritten ||
+        test::ReadBytes(dir / (ghost.name + "_tv.grec")) != ghost.rewritten ||
+        fs::exists(dir / (ghost.name + ".grec"))) {
+      fprintf(stderr, "%s not moved rewritten: %d\n", ghost.name.c_str(), moved.move);
+      _exit(1);
+    }
+  }
+  _exit(0);
+}
+
+TEST(MoveRewrittenWithoutLinksByDescriptor, LinksTheNewCopyThroughProc) {
+  TempDir dir;
+  WriteBytes(dir / "a.grec", "ghost a");
+  WriteBytes(dir / "b.grec", "ghost b");
+  EXPECT_EXIT(MoveRewrittenWithoutLinksByDescriptor(dir), testing::ExitedWithCode(0), "");
+}
 
 }  // namespace
 }  // namespace korvane

@@ -52,6 +52,7 @@ bool ImitateFileSystemWithout(const MissingFeatures& missing) {
     Refuse(program, SYS_link, EPERM);
 #endif
   }
+  if (missing.linksByDescriptor) RefuseWithBits(program, SYS_linkat, 4, AT_EMPTY_PATH, ENOENT);
   if (missing.anonymousFiles) {
     // O_TMPFILE holds O_DIRECTORY; only its own bit tells it apart.
     constexpr std::uint32_t kTmpFileBit = O_TMPFILE & ~O_DIRECTORY;

@@ -7,6 +7,8 @@ struct MissingFeatures {
   bool renameFlags = false;     // renameat2 with flags: EINVAL
   bool hardLinks = false;       // link and linkat: EPERM
   bool anonymousFiles = false;  // open and openat with O_TMPFILE: EOPNOTSUPP
+  // linkat from a descriptor (AT_EMPTY_PATH): ENOENT, as before Linux 6.10 without a capability
+  bool linksByDescriptor = false;
 };
 
 // From here on, this process's system calls answer as on a file system without these features,
