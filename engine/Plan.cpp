@@ -171,6 +171,8 @@ ConversionPlan PlanConversion(FileSystem& fs, const std::array<PassPlan, 4>& pas
   ConversionPlan plan;
   plan.destination = destination;
   plan.passes = passes;
+  // Each ghost is looked at in one of a few folders.
+  const std::unique_ptr<FolderHold> hold = fs.HoldFolders();
   // Every search is made before anything moves, so a ghost moved into a folder that a pass
   // searches is never met again.
   for (std::size_t pass = 0; pass < plan.passes.size(); ++pass) {

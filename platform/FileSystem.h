@@ -134,6 +134,13 @@ class FolderLock {
   virtual ~FolderLock() = default;
 };
 
+// The folders a batch of calls works in, held for as long as it lives so that each call looks up
+// only its entry's own name where the system can; the calls' outcomes are the same without it.
+class FolderHold {
+ public:
+  virtual ~FolderHold() = default;
+};
+
 // A regular file opened to be read, never through a link.
 class SourceFile {
  public:
@@ -191,6 +198,9 @@ class FileSystem {
   // Creates an empty new file for the target name, in the target's folder, for a copy of source.
   virtual ErrorCode CreateCopy(const std::string& target, const SourceFile& source,
                                std::unique_ptr<NewCopy>& copy) = 0;
+  // Holds the folders the calls of this thread work in until the hold is gone; none where the
+  // system's calls gain nothing from it.
+  virtual std::unique_ptr<FolderHold> HoldFolders();
   // Puts the content of every copy on the disk, at once where the system can.
   virtual ErrorCode FlushCopies(const std::vector<NewCopy*>& copies);
   // Flushes an existing file's content to the disk.

@@ -28,6 +28,7 @@ class FileSystemWrapper : public FileSystem {
                        std::unique_ptr<NewCopy>& copy) override {
     return target_.CreateCopy(target, source, copy);
   }
+  std::unique_ptr<FolderHold> HoldFolders() override { return target_.HoldFolders(); }
   ErrorCode FlushCopies(const std::vector<NewCopy*>& copies) override {
     return target_.FlushCopies(copies);
   }

@@ -253,6 +253,12 @@ ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatu
 }
 
 void MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook) {
+  // Not needed: without it, each call walks its whole path.
+  std::unique_ptr<FolderHold> hold;
+  GuardedCall([&] {
+    hold = fs.HoldFolders();
+    return kSuccess;
+  });
   Volumes volumes(fs);
   for (MoveJob& job : jobs) Guarded(fs, job, [&] { Prepare(fs, job, volumes); });
 
@@ -364,6 +370,8 @@ ErrorCode FileSystem::Inspect(const std::string& path, ContentRewrite& rewrite,
   if (ErrorCode code = OpenSource(path, source)) return code;
   return Examine(*source, rewrite, verdict);
 }
+
+std::unique_ptr<FolderHold> FileSystem::HoldFolders() { return nullptr; }
 
 ErrorCode FileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
   for (NewCopy* copy : copies)

@@ -11,6 +11,7 @@
 
 #include "platform/TemporaryName.h"
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/HeldFolders.h"
 
 namespace korvane {
 namespace {
@@ -36,7 +37,8 @@ class DescriptorLock : public FolderLock {
 
 ErrorCode PosixFileSystem::EntryExists(const std::string& path) {
   struct stat status;
-  return lstat(path.c_str(), &status) == 0 ? kSuccess : errno;
+  const PathAt at = HeldFolders::Resolve(path);
+  return fstatat(at.folder, at.name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? kSuccess : errno;
 }
 
 ErrorCode PosixFileSystem::MakeFolder(const std::string& path) {

@@ -16,6 +16,7 @@ class PosixFileSystem : public FileSystem {
   ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override;
   ErrorCode CreateCopy(const std::string& target, const SourceFile& source,
                        std::unique_ptr<NewCopy>& copy) override;
+  std::unique_ptr<FolderHold> HoldFolders() override;
   ErrorCode FlushCopies(const std::vector<NewCopy*>& copies) override;
   ErrorCode FlushFile(const std::string& path) override;
   ErrorCode FlushFolder(const std::string& folder) override;

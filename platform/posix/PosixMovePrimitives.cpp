@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/HeldFolders.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixNewCopy.h"
 #include "platform/posix/PosixSource.h"
@@ -15,7 +16,8 @@ namespace korvane {
 
 ErrorCode PosixFileSystem::Status(const std::string& path, EntryStatus& status) {
   struct stat entry;
-  if (lstat(path.c_str(), &entry) != 0) return errno;
+  const PathAt at = HeldFolders::Resolve(path);
+  if (fstatat(at.folder, at.name, &entry, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   status = StatusOf(entry);
   return kSuccess;
 }
@@ -37,6 +39,10 @@ ErrorCode PosixFileSystem::CreateCopy(const std::string& target, const SourceFil
     return code;
   copy = std::move(created);
   return kSuccess;
+}
+
+std::unique_ptr<FolderHold> PosixFileSystem::HoldFolders() {
+  return std::make_unique<HeldFolders>();
 }
 
 ErrorCode PosixFileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
@@ -61,7 +67,10 @@ ErrorCode PosixFileSystem::FlushFile(const std::string& path) {
 }
 
 ErrorCode PosixFileSystem::FlushFolder(const std::string& folder) {
-  FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // The folder the batch's other calls reached, when held.
+  const std::string path = folder.empty() || folder.ends_with('/') ? folder : folder + '/';
+  const PathAt at = HeldFolders::Resolve(path);
+  FileDescriptor fd(openat(at.folder, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.IsOpen()) return errno;
   return korvane::FlushFolder(fd.Get());
 }
@@ -91,7 +100,8 @@ ErrorCode PosixFileSystem::LinkTarget(const std::string& path, std::string& targ
 }
 
 ErrorCode PosixFileSystem::Remove(const std::string& path) {
-  return unlink(path.c_str()) == 0 ? kSuccess : errno;
+  const PathAt at = HeldFolders::Resolve(path);
+  return unlinkat(at.folder, at.name, 0) == 0 ? kSuccess : errno;
 }
 
 }  // namespace korvane

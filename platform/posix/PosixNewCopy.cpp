@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "platform/TemporaryName.h"
+#include "platform/posix/HeldFolders.h"
 #include "platform/posix/PosixSource.h"
 #include "platform/posix/RenameNoReplace.h"
 
@@ -31,7 +32,8 @@ ErrorCode PosixNewCopy::CreateFor(const std::string& target, mode_t permissions)
   target_ = target;
   const std::size_t slash = target.rfind('/');
   folderPath_ = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-  file_.Reset(open(folderPath_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions));
+  const PathAt folder = HeldFolders::Resolve(folderPath_);
+  file_.Reset(openat(folder.folder, folder.name, O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions));
   if (!file_.IsOpen()) {
     if (!NoAnonymousFiles(errno)) return errno;
     if (ErrorCode code = CreateNamed(permissions)) return code;
@@ -97,12 +99,13 @@ ErrorCode PosixNewCopy::LinkAnonymous() {
   // with a capability root has); through /proc otherwise, which costs a walk of /proc each time,
   // and once that worked the descriptor is not tried again.
   static std::atomic<bool> byDescriptor{true};
+  const PathAt target = HeldFolders::Resolve(target_);
   if (byDescriptor.load(std::memory_order_relaxed)) {
-    if (linkat(file_.Get(), "", AT_FDCWD, target_.c_str(), AT_EMPTY_PATH) == 0) return kSuccess;
+    if (linkat(file_.Get(), "", target.folder, target.name, AT_EMPTY_PATH) == 0) return kSuccess;
     if (errno != ENOENT) return errno;
   }
   const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
-  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+  if (linkat(AT_FDCWD, self.c_str(), target.folder, target.name, AT_SYMLINK_FOLLOW) != 0)
     return errno;
   byDescriptor.store(false, std::memory_order_relaxed);
   return kSuccess;

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <fcntl.h>
 
+#include "platform/posix/HeldFolders.h"
+
 namespace korvane {
 
 EntryStatus StatusOf(const struct stat& status) {
@@ -26,7 +28,8 @@ EntryStatus StatusOf(const struct stat& status) {
 ErrorCode PosixSource::Open(const std::string& path, std::unique_ptr<PosixSource>& source) {
   auto opened = std::make_unique<PosixSource>();
   // O_NONBLOCK: a FIFO under a ghost's name must not hang the program.
-  opened->fd_.Reset(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const PathAt at = HeldFolders::Resolve(path);
+  opened->fd_.Reset(openat(at.folder, at.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!opened->fd_.IsOpen()) return errno;
   if (fstat(opened->fd_.Get(), &opened->stat_) != 0) return errno;
   const mode_t mode = opened->stat_.st_mode;

@@ -7,17 +7,21 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/posix/HeldFolders.h"
+
 namespace korvane {
 namespace {
 
 // renameat2 with RENAME_NOREPLACE: -1 with errno set on failure, EINVAL or ENOSYS where the
 // kernel or the file system cannot refuse a replacement by itself.
-int RenameNoReplaceCall(const char* from, const char* to) {
+int RenameNoReplaceCall(const std::string& fromPath, const std::string& toPath) {
+  const PathAt from = HeldFolders::Resolve(fromPath), to = HeldFolders::Resolve(toPath);
 #if defined(RENAME_NOREPLACE)
-  return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+  return renameat2(from.folder, from.name, to.folder, to.name, RENAME_NOREPLACE);
 #elif defined(SYS_renameat2)
   constexpr unsigned kRenameNoReplace = 1;
-  return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, kRenameNoReplace));
+  return static_cast<int>(
+      syscall(SYS_renameat2, from.folder, from.name, to.folder, to.name, kRenameNoReplace));
 #else
   errno = ENOSYS;
   return -1;
@@ -47,7 +51,7 @@ ErrorCode RenameOverClaim(const std::string& from, const std::string& to, bool f
 }  // namespace
 
 ErrorCode RenameNoReplace(const std::string& from, const std::string& to) {
-  if (RenameNoReplaceCall(from.c_str(), to.c_str()) == 0) return kSuccess;
+  if (RenameNoReplaceCall(from, to) == 0) return kSuccess;
   if (errno != EINVAL && errno != ENOSYS) return errno;
 
   struct stat source;
