@@ -1,5 +1,7 @@
 #include "tests/crash/GhostChecks.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,6 +109,26 @@ std::string SummaryProblem(const GhostInstallation& installation, const std::str
     if (Content(ghost.oldPath)) left += " " + Short(installation, ghost.oldPath);
   return left.empty() ? ""
                       : "the summary advises deleting the old folders, which still hold" + left;
+}
+
+std::vector<std::string> NotBack(const GhostInstallation& at, const std::vector<OldFile>& files) {
+  std::vector<std::string> problems;
+  for (const Ghost& ghost : at.ghosts) {
+    if (fs::exists(fs::symlink_status(ghost.newPath)))
+      problems.push_back(ghost.newPath + " is still there");
+    if (!fs::exists(ghost.oldPath)) {
+      problems.push_back(ghost.oldPath + " is not back");
+      continue;
+    }
+    if (Content(ghost.oldPath) != ghost.bytes) problems.push_back(ghost.oldPath + " changed");
+    for (const OldFile& file : files) {
+      struct stat status {};
+      stat(ghost.oldPath.c_str(), &status);
+      if (ghost.oldPath.ends_with("/" + file.name) && file.readOnly != !(status.st_mode & S_IWUSR))
+        problems.push_back(ghost.oldPath + " lost its read-only state");
+    }
+  }
+  return problems;
 }
 
 }  // namespace korvane::test

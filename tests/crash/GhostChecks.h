@@ -21,6 +21,11 @@ std::vector<std::string> GhostProblems(const GhostInstallation& installation, Wh
 // folders, ghosts (under either name) or other files; and one per other file changed or gone.
 std::vector<std::string> StrayEntries(const GhostInstallation& installation);
 
+// What is wrong once an undo has finished: every ghost must be back at its old place with its
+// old bytes and read-only state, and gone from its new one; one line per problem.
+std::vector<std::string> NotBack(const GhostInstallation& installation,
+                                 const std::vector<OldFile>& files);
+
 // The summary advises deleting the old folders only when they hold no ghost; empty when so.
 std::string SummaryProblem(const GhostInstallation& installation, const std::string& summary);
 

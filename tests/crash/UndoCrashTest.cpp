@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,28 +18,6 @@ namespace korvane::test {
 namespace {
 
 namespace stdfs = std::filesystem;
-
-// What is wrong once an undo has finished: every ghost must be back at its old place with its
-// old bytes and read-only state, and gone from its new one.
-std::vector<std::string> NotBack(const GhostInstallation& at, const std::vector<OldFile>& files) {
-  std::vector<std::string> problems;
-  for (const Ghost& ghost : at.ghosts) {
-    if (stdfs::exists(stdfs::symlink_status(ghost.newPath)))
-      problems.push_back(ghost.newPath + " is still there");
-    if (!stdfs::exists(ghost.oldPath)) {
-      problems.push_back(ghost.oldPath + " is not back");
-      continue;
-    }
-    if (ReadBytes(ghost.oldPath) != ghost.bytes) problems.push_back(ghost.oldPath + " changed");
-    for (const OldFile& file : files) {
-      struct stat status {};
-      stat(ghost.oldPath.c_str(), &status);
-      if (ghost.oldPath.ends_with("/" + file.name) && file.readOnly != !(status.st_mode & S_IWUSR))
-        problems.push_back(ghost.oldPath + " lost its read-only state");
-    }
-  }
-  return problems;
-}
 
 // An undo killed at each file-changing system call, then run again as a user would: no ghost is
 // ever lost or damaged, and the second undo puts every one back.
