@@ -6,8 +6,8 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonText.h"
-#include "engine/RunHistory.h"
 #include "cli/Terminal.h"
+#include "engine/RunHistory.h"
 #include "platform/NativeFileSystem.h"
 
 namespace korvane::cli {
@@ -19,8 +19,9 @@ int RunHistory(const Options& options) {
   FileSystem& fs = *nativeFs;
   std::vector<Journal> runs;
   if (const ErrorCode code = ReadHistory(fs, runs)) {
-    std::fputs(SystemLineEnds("korvane-cli: cannot read the runs: " + fs.ErrorText(code)).c_str(),
-               stderr);
+    std::fputs(
+        SystemLineEnds("korvane-cli: cannot read the runs: " + fs.ErrorText(code) + "\r\n").c_str(),
+        stderr);
     return kRunErrors;
   }
   for (const Journal& run : runs) {

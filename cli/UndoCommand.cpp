@@ -35,8 +35,9 @@ int RunUndo(const Options& options) {
   FileSystem& fs = *nativeFs;
   std::vector<Journal> runs;
   if (const ErrorCode code = ReadHistory(fs, runs)) {
-    std::fputs(SystemLineEnds("korvane-cli: cannot read the runs: " + fs.ErrorText(code)).c_str(),
-               stderr);
+    std::fputs(
+        SystemLineEnds("korvane-cli: cannot read the runs: " + fs.ErrorText(code) + "\r\n").c_str(),
+        stderr);
     return kRunErrors;
   }
   const Journal* run = FindRun(runs, options.run);
@@ -102,7 +103,7 @@ int RunUndo(const Options& options) {
   if (result.markError != kSuccess)
     std::fputs(SystemLineEnds("korvane-cli: every ghost is back, but the undo could not be "
                               "recorded beside " +
-                              run->path + ": " + fs.ErrorText(result.markError))
+                              run->path + ": " + fs.ErrorText(result.markError) + "\r\n")
                    .c_str(),
                stderr);
   return result.Complete() && result.markError == kSuccess ? kSuccess : kRunErrors;

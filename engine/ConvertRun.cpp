@@ -20,7 +20,7 @@ namespace {
 std::string ReasonOf(FileSystem& fs, const std::exception& failure) {
   if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ||
       dynamic_cast<const std::length_error*>(&failure) != nullptr)
-    return fs.ErrorText(kOutOfMemory);
+    return fs.ErrorText(kOutOfMemory) + "\r\n";
   return std::string(failure.what()) + "\r\n";
 }
 }  // namespace
@@ -33,7 +33,7 @@ bool Converter::StartJournal(const std::string& destination) {
     code = journal_.Create(fs_, folder, {std::time(nullptr), state.oldRoot, state.newRoot});
   if (code != kSuccess) {
     state.Warn("Can't write the journal of this run in " + folder + " -> " + fs_.ErrorText(code) +
-               "No ghost was converted.");
+               "\r\nNo ghost was converted.");
     return false;
   }
   lastJournal_ = journal_.Path();
