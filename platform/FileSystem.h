@@ -7,14 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane {
+#include "platform/Path.h"
 
-// The separator of every path the program builds.
-#ifdef _WIN32
-inline constexpr char kSeparator = '\\';
-#else
-inline constexpr char kSeparator = '/';
-#endif
+namespace korvane {
 
 // 0 for success, otherwise the system's own error code (errno on POSIX, GetLastError on Windows).
 using ErrorCode = int;
