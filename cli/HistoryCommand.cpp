@@ -7,7 +7,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/JsonText.h"
 #include "engine/RunHistory.h"
-#include "cli/Terminal.h"
 #include "platform/NativeFileSystem.h"
 
 namespace korvane::cli {
@@ -19,8 +18,7 @@ int RunHistory(const Options& options) {
   FileSystem& fs = *nativeFs;
   std::vector<Journal> runs;
   if (const ErrorCode code = ReadHistory(fs, runs)) {
-    std::fputs(SystemLineEnds("korvane-cli: cannot read the runs: " + fs.ErrorText(code)).c_str(),
-               stderr);
+    std::fputs(("korvane-cli: cannot read the runs: " + fs.ErrorText(code) + "\n").c_str(), stderr);
     return kRunErrors;
   }
   for (const Journal& run : runs) {

@@ -36,8 +36,7 @@ int RunUndo(const Options& options) {
   FileSystem& fs = *nativeFs;
   std::vector<Journal> runs;
   if (const ErrorCode code = ReadHistory(fs, runs)) {
-    std::fputs(SystemLineEnds("korvane-cli: cannot read the runs: " + fs.ErrorText(code)).c_str(),
-               stderr);
+    std::fputs(("korvane-cli: cannot read the runs: " + fs.ErrorText(code) + "\n").c_str(), stderr);
     return kRunErrors;
   }
   const Journal* found = FindRun(runs, options.run);
@@ -108,9 +107,8 @@ int RunUndo(const Options& options) {
                    .c_str(),
                stdout);
   if (result.markError != kSuccess)
-    std::fputs(SystemLineEnds("korvane-cli: every ghost is back, but the undo could not be "
-                              "recorded beside " +
-                              run.path + ": " + fs.ErrorText(result.markError))
+    std::fputs(("korvane-cli: every ghost is back, but the undo could not be recorded beside " +
+                run.path + ": " + fs.ErrorText(result.markError) + "\n")
                    .c_str(),
                stderr);
   return result.Complete() && result.markError == kSuccess ? kSuccess : kRunErrors;

@@ -7,7 +7,7 @@ namespace korvane {
 void ConsoleLog::SearchFailed(const PassPlan& pass, ErrorCode code) {
   // A folder that cannot be read may still hold ghosts: the old folders must not be declared
   // safe to delete.
-  state_.ReportError(pass.pattern, "", fs_.ErrorText(code));
+  state_.ReportError(pass.pattern, "", fs_.ErrorText(code) + "\r\n");
 }
 
 void ConsoleLog::GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) {
@@ -19,13 +19,13 @@ void ConsoleLog::GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how)
   // The ghost is moved either way; a text left as it was must keep the old folders from being
   // declared safe to delete.
   if (how.content == RewrittenMove::Content::kNotRewritten)
-    state_.ReportError(ghost.to, " not edited", fs_.ErrorText(how.reason));
+    state_.ReportError(ghost.to, " not edited", fs_.ErrorText(how.reason) + "\r\n");
   else if (how.content == RewrittenMove::Content::kKept)
     state_.ReportError(ghost.to, " not edited", "no first word to tag\r\n");
 }
 
 void ConsoleLog::GhostFailed(const PlannedGhost& ghost, ErrorCode code) {
-  state_.ReportError(ghost.from, "", fs_.ErrorText(code));
+  state_.ReportError(ghost.from, "", fs_.ErrorText(code) + "\r\n");
 }
 
 void ConsoleLog::PassEnded(const PassPlan& pass, std::size_t index, std::int32_t moved) {

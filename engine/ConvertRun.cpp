@@ -12,6 +12,7 @@
 #include "engine/Plan.h"
 #include "engine/RunLock.h"
 #include "folders/InstallationLayout.h"
+#include "platform/Path.h"
 
 namespace korvane {
 
@@ -20,7 +21,7 @@ namespace {
 std::string ReasonOf(FileSystem& fs, const std::exception& failure) {
   if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ||
       dynamic_cast<const std::length_error*>(&failure) != nullptr)
-    return fs.ErrorText(kOutOfMemory);
+    return fs.ErrorText(kOutOfMemory) + "\r\n";
   return std::string(failure.what()) + "\r\n";
 }
 }  // namespace
@@ -29,7 +30,7 @@ bool Converter::StartJournal(const std::array<PassPlan, 4>& passes) {
   if (!writeJournals_) return true;
   JournalHeader header{std::time(nullptr), state.oldRoot, state.newRoot, {}};
   for (const PassPlan& pass : passes) {
-    const std::string folder = pass.pattern.substr(0, pass.pattern.rfind(kSeparator));
+    const std::string folder = FolderOf(pass.pattern);
     EntryStatus status;
     if ((header.oldFolders.empty() || header.oldFolders.back().path != folder) &&
         fs_.Status(folder, status) == kSuccess && status.kind == EntryStatus::Kind::kFolder)
@@ -40,7 +41,7 @@ bool Converter::StartJournal(const std::array<PassPlan, 4>& passes) {
   if (code == kSuccess) code = journal_.Create(fs_, folder, header);
   if (code != kSuccess) {
     state.Warn("Can't write the journal of this run in " + folder + " -> " + fs_.ErrorText(code) +
-               "No ghost was converted.");
+               "\r\nNo ghost was converted.");
     return false;
   }
   lastJournal_ = journal_.Path();

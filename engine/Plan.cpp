@@ -7,6 +7,7 @@
 #include "engine/TagInsertion.h"
 #include "folders/InstallationLayout.h"
 #include "platform/ExceptionCode.h"
+#include "platform/Path.h"
 #include "platform/SafeMove.h"
 
 namespace korvane {
@@ -14,11 +15,6 @@ namespace korvane {
 namespace {
 
 bool Missing(ErrorCode code) { return code == kNotFound || code == kPathNotFound; }
-
-std::string FolderOf(const std::string& pattern) {
-  const std::size_t separator = pattern.rfind(kSeparator);
-  return separator == std::string::npos ? "." : pattern.substr(0, separator);
-}
 
 // How the system tells names apart: two ghosts whose new names it takes for one cannot both move.
 std::string NameKey(std::string name) {

@@ -7,15 +7,6 @@
 
 namespace korvane {
 
-namespace {
-// The system's text for a code, without its line end.
-std::string Reason(FileSystem& fs, ErrorCode code) {
-  std::string text = fs.ErrorText(code);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-}  // namespace
-
 Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
                           bool lock) {
   const std::string destination = NewGhostFolder(fs, newRoot);
@@ -28,8 +19,8 @@ Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std:
 std::string ProblemOf(FileSystem& fs, const PlannedGhost& ghost) {
   if (ghost.refused == kFileExists) return "destination taken";
   if (ghost.refused == kNameTooLong) return "name too long";
-  if (ghost.refused != kSuccess) return Reason(fs, ghost.refused);
-  if (ghost.notEdited != kSuccess) return "not edited: " + Reason(fs, ghost.notEdited);
+  if (ghost.refused != kSuccess) return fs.ErrorText(ghost.refused);
+  if (ghost.notEdited != kSuccess) return "not edited: " + fs.ErrorText(ghost.notEdited);
   if (ghost.noFirstWord) return "no first word to tag";
   return {};
 }
@@ -39,7 +30,7 @@ std::vector<std::string> RunProblems(FileSystem& fs, const Preview& preview) {
   if (!preview.busy.empty()) problems.push_back("another run holds the lock of " + preview.busy);
   for (const PassPlan& pass : preview.plan.passes)
     if (pass.searchError != kSuccess)
-      problems.push_back(pass.pattern + ": " + Reason(fs, pass.searchError));
+      problems.push_back(pass.pattern + ": " + fs.ErrorText(pass.searchError));
   return problems;
 }
 

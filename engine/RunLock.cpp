@@ -1,5 +1,7 @@
 #include "engine/RunLock.h"
 
+#include "platform/Path.h"
+
 namespace korvane {
 
 ErrorCode LockRun(FileSystem& fs, const std::string& destination,
@@ -7,7 +9,7 @@ ErrorCode LockRun(FileSystem& fs, const std::string& destination,
   locks = {};
   std::vector<std::string> folders = {destination};
   for (const PassPlan& pass : passes) {
-    const std::string folder = pass.pattern.substr(0, pass.pattern.rfind(kSeparator));
+    const std::string folder = FolderOf(pass.pattern);
     if (folder != folders.back()) folders.push_back(folder);
   }
   for (const std::string& folder : folders) {

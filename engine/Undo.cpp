@@ -11,17 +11,13 @@
 #include <string_view>
 
 #include "engine/UndoRewrite.h"
+#include "platform/Path.h"
 #include "platform/SafeMove.h"
 
 namespace korvane {
 
 namespace {
 using Outcome = UndoneGhost::Outcome;
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t separator = path.rfind(kSeparator);
-  return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
 
 bool SameAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

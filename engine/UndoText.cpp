@@ -23,9 +23,7 @@ const char* OutcomeName(Outcome outcome) {
 }
 
 std::string UndoReason(FileSystem& fs, const UndoneGhost& ghost) {
-  std::string reason = ghost.error == kSuccess ? std::string() : fs.ErrorText(ghost.error);
-  if (!reason.empty()) reason.resize(reason.size() - 2);
-  return reason;
+  return ghost.error == kSuccess ? std::string() : fs.ErrorText(ghost.error);
 }
 
 std::string UndoLine(FileSystem& fs, const UndoneGhost& ghost, bool dryRun) {

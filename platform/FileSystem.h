@@ -7,14 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane {
+#include "platform/Path.h"
 
-// The separator of every path the program builds.
-#ifdef _WIN32
-inline constexpr char kSeparator = '\\';
-#else
-inline constexpr char kSeparator = '/';
-#endif
+namespace korvane {
 
 // 0 for success, otherwise the system's own error code (errno on POSIX, GetLastError on Windows).
 using ErrorCode = int;
@@ -248,7 +243,8 @@ class FileSystem {
   // The whole content of a small regular file, such as a journal.
   virtual ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) = 0;
 
-  // The system's text for an error code, ending with "\r\n".
+  // The system's text for an error code, with no line end after it: each caller ends the line
+  // as its output needs.
   virtual std::string ErrorText(ErrorCode code) = 0;
 
   // The safe move of one file, over the primitives above (platform/SafeMove.cpp).

@@ -6,6 +6,7 @@
 
 #include "platform/ContentStream.h"
 #include "platform/ExceptionCode.h"
+#include "platform/Path.h"
 
 namespace korvane {
 namespace {
@@ -18,11 +19,6 @@ void Fail(MoveJob& job, ErrorCode code) {
   job.result.move = code;
   job.step = Step::kNone;
   job.copy.reset();
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of(kSeparator == '/' ? "/" : "\\/");
-  return separator == std::string::npos ? "." : path.substr(0, separator + 1);
 }
 
 bool Missing(ErrorCode code) { return code == kNotFound || code == kPathNotFound; }

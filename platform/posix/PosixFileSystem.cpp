@@ -87,7 +87,7 @@ ErrorCode PosixFileSystem::RealPath(const std::string& path, std::string& real) 
 
 std::string PosixFileSystem::ErrorText(ErrorCode code) {
   char buffer[256] = {};
-  return std::string(ErrorTextOf(strerror_r(code, buffer, sizeof buffer), buffer)) + "\r\n";
+  return ErrorTextOf(strerror_r(code, buffer, sizeof buffer), buffer);
 }
 
 }  // namespace korvane

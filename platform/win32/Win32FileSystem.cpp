@@ -118,9 +118,10 @@ std::string Win32FileSystem::ErrorText(ErrorCode code) {
   std::string text = length == 0 ? "Unknown error " + std::to_string(code)
                                  : Utf8(std::wstring_view(buffer, length));
   if (buffer != nullptr) LocalFree(buffer);
+  // FormatMessage ends its text with a line end, at times after a space.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
     text.pop_back();
-  return text + "\r\n";
+  return text;
 }
 
 }  // namespace korvane

@@ -164,7 +164,7 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
       EXPECT_TRUE(at.state.errorFlag);
       EXPECT_TRUE(Contains(at.ui.calls.back().text, "There was/were error(s)"));
       const std::string& console = at.state.Console();
-      const std::string reason = "\" -> " + fs.ErrorText(kOutOfMemory);
+      const std::string reason = "\" -> " + fs.ErrorText(kOutOfMemory) + "\r\n";
       const std::size_t line = console.find(reason);
       ASSERT_NE(line, std::string::npos) << console;
       EXPECT_EQ(console.find(reason, line + 1), std::string::npos) << console;

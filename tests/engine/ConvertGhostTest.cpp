@@ -113,7 +113,7 @@ TEST_P(ConvertClashTest, ReportsAnExistingDestinationAndKeepsBothFiles) {
   const bool grec = old.ends_with(".grec");
   EXPECT_FALSE(grec ? at.converter.ConvertGrec(found, "ral")
                     : at.converter.ConvertBoo(found, "ral"));
-  const std::string line = "*Error* : \"" + old + "\" -> " + fs.ErrorText(kFileExists);
+  const std::string line = "*Error* : \"" + old + "\" -> " + fs.ErrorText(kFileExists) + "\r\n";
   EXPECT_EQ(at.state.Console(), line);
   EXPECT_EQ(at.ui.calls, std::vector<UiCall>{Publish(line)});
   EXPECT_TRUE(at.state.errorFlag);
@@ -151,7 +151,7 @@ TEST_F(ConvertGhostTest, ReportsAGrecThatCouldNotBeRewritten) {
   const ErrorCode error = kIsLink;
   const std::string ok = OkLine("linked", "linked_tv_ral");
   const std::string failed =
-      "*Error* : \"" + destination + "\" not edited -> " + fs.ErrorText(error);
+      "*Error* : \"" + destination + "\" not edited -> " + fs.ErrorText(error) + "\r\n";
   EXPECT_EQ(at.state.Console(), ok + failed);
   EXPECT_EQ(at.ui.calls, (std::vector<UiCall>{Publish(ok), Publish(ok + failed)}));
   EXPECT_TRUE(at.state.errorFlag);

@@ -35,7 +35,7 @@ std::string BooTotal(const std::string& set, int count) {
 
 // The line of a failed move or search, with the system's text for the error.
 std::string ErrorLine(const std::string& subject, ErrorCode error) {
-  return "*Error* : \"" + subject + "\" -> " + NativeFileSystem()->ErrorText(error);
+  return "*Error* : \"" + subject + "\" -> " + NativeFileSystem()->ErrorText(error) + "\r\n";
 }
 
 class ConvertRunTest : public testing::Test {

@@ -74,13 +74,13 @@ TEST(RealPath, DropsDotsAndGivesTheAbsolutePath) {
   EXPECT_NE(files->RealPath(dir / "none", real), kSuccess);
 }
 
-TEST(ErrorText, IsTheSystemTextEndingTheLine) {
+// The callers end the line themselves, each as its output needs.
+TEST(ErrorText, IsTheSystemTextWithoutALineEnd) {
   const std::unique_ptr<FileSystem> files = NativeFileSystem();
   for (const ErrorCode code : {kFileExists, kNotFound, kDiskFull, kLockHeld, 99999}) {
     const std::string text = files->ErrorText(code);
-    ASSERT_GT(text.size(), 2u) << code;
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << code;
-    EXPECT_EQ(text.find("\r\n"), text.size() - 2) << code;
+    ASSERT_FALSE(text.empty()) << code;
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << code;
   }
   EXPECT_NE(files->ErrorText(kFileExists), files->ErrorText(kNotFound));
 }

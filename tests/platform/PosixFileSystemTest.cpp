@@ -35,7 +35,7 @@ TEST(PosixRealPath, FollowsLinksAndDropsDots) {
 TEST(PosixErrorText, IsTheStrerrorText) {
   const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
   FileSystem& files = *nativeFiles;
-  EXPECT_EQ(files.ErrorText(EEXIST), std::string(strerror(EEXIST)) + "\r\n");
+  EXPECT_EQ(files.ErrorText(EEXIST), std::string(strerror(EEXIST)));
 }
 
 TEST(PosixErrors, AreTheSystemCodes) {

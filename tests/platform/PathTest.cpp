@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/NativeFileSystem.h"
+#include "platform/Path.h"
+#include "tests/support/TempDir.h"
+
+namespace korvane {
+namespace {
+
+using test::PathOf;
+using test::TempDir;
+using test::Utf8;
+using test::WriteBytes;
+
+// The path with the platform's separator for each '/'.
+std::string Native(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = kSeparator;
+  return path;
+}
+
+struct FolderCase {
+  std::string path;
+  std::string folder;
+};
+
+TEST(FolderOf, IsWhatComesBeforeTheLastSeparator) {
+  std::vector<FolderCase> cases = {
+      {Native("old/ghosts/a.grec"), Native("old/ghosts")},
+      {Native("old/ghosts/*.grec"), Native("old/ghosts")},
+      {Native("old/ghosts"), "old"},
+      {Native("old/ghosts/"), Native("old/ghosts")},
+      {"a.grec", "."},
+      {Native("/a.grec"), Native("/")},
+  };
+#ifdef _WIN32
+  const std::vector<FolderCase> windows = {
+      {"C:\\a.grec", "C:\\"},
+      {"C:/a.grec", "C:/"},
+      {"C:/games/ral\\ghosts\\a.grec", "C:/games/ral\\ghosts"},
+      {"C:\\games\\ral/ghosts/a.grec", "C:\\games\\ral/ghosts"},
+      {"\\\\server\\share\\a.grec", "\\\\server\\share"},
+  };
+  cases.insert(cases.end(), windows.begin(), windows.end());
+#endif
+  for (const FolderCase& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+}
+
+TEST(FolderOf, NamesARealFolderEvenAtTheRoot) {
+  TempDir dir;
+  WriteBytes(dir / "ghosts/a.grec", "bigmap01\r\n");
+  EXPECT_EQ(FolderOf(dir / "ghosts/a.grec"), dir / "ghosts");
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+  const std::string root = Utf8(PathOf(dir.Path()).root_path());
+  for (const std::string& path : {dir / "ghosts/a.grec", dir / "ghosts/*.grec", root + "a.grec"}) {
+    EntryStatus status;
+    ASSERT_EQ(files->Status(FolderOf(path), status), kSuccess) << path;
+    EXPECT_EQ(status.kind, EntryStatus::Kind::kFolder) << path;
+  }
+}
+
+}  // namespace
+}  // namespace korvane
