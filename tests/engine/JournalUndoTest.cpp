@@ -361,42 +361,58 @@ TEST_F(JournalUndoTest, RunsAreOrderedByTheirNumberWhateverTheClock) {
 }
 
 // A journal as the first version wrote it: its moved ghosts carry no status, and still go back.
-TEST_F(JournalUndoTest, AJournalOfTheFirstVersionStillReadsAndUndoes) {
+// The journals of earlier versions, with absolute paths: the first without the status of a ghost
+// moved as it was nor closing lines of batches, the second with both.
+class AnEarlierJournal : public JournalUndoTest, public testing::WithParamInterface<int> {};
+
+TEST_P(AnEarlierJournal, StillReadsAndUndoes) {
+  const int version = GetParam();
   WriteBytes(New("a_tv_ral.boo_01"), "edited after the run");
   WriteBytes(New("bigmaptv_ral_01.grec"), "bigmaptv_ral_01 ghost\r\n");
   stdfs::create_directories(Old(""));
-  const std::vector<std::string> lines = {
-      "korvane-journal\t1\t1765850000\t" + dir / "old" + "\t" + dir / "new" + "\t",
-      "moved\t" + Old("a.boo_01") + "\t" + New("a_tv_ral.boo_01") + "\t",
-      "rewritten\t" + Old("bigmap01.grec") + "\t" + New("bigmaptv_ral_01.grec") +
-          "\t0\ttv_ral_\t6\t1\t23\t",
-  };
+  std::string status;
+  if (version == 2) {
+    struct stat moved {};
+    ASSERT_EQ(lstat(New("a_tv_ral.boo_01").c_str(), &moved), 0);
+    status = "file\t20\t" +
+             std::to_string(moved.st_mtim.tv_sec * 1000000000LL + moved.st_mtim.tv_nsec) + "\t";
+  }
   // The size and hash of the rewritten text, as the run recorded them.
   ContentHash rewritten;
   rewritten.Add("bigmaptv_ral_01 ghost\r\n");
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(rewritten.Value()));
+  std::vector<std::string> lines = {
+      "korvane-journal\t" + std::to_string(version) + "\t1765850000\t" + dir / "old" + "\t" +
+          dir / "new" + "\t",
+      "moved\t" + Old("a.boo_01") + "\t" + New("a_tv_ral.boo_01") + "\t" + status,
+      "rewritten\t" + Old("bigmap01.grec") + "\t" + New("bigmaptv_ral_01.grec") +
+          "\t0\ttv_ral_\t6\t1\t23\t" + hash + "\t",
+  };
+  if (version == 2) lines.push_back("batch\t2\t");
   std::string bytes;
-  for (std::string line : lines) {
-    if (line.starts_with("rewritten")) line += std::string(hash) + "\t";
+  for (const std::string& line : lines) {
     ContentHash check;
     check.Add(line);
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(check.Value()));
     bytes += line + text + "\n";
   }
-  WriteBytes(state + "/20251216-030000-01.journal", bytes);
+  const std::string path = state + "/20251216-030000-01.journal";
+  WriteBytes(path, bytes);
 
   Journal journal;
-  ASSERT_EQ(ReadJournal(fs, state + "/20251216-030000-01.journal", journal), kSuccess);
+  ASSERT_EQ(ReadJournal(fs, path, journal), kSuccess);
   ASSERT_EQ(journal.entries.size(), 2u);
-  EXPECT_FALSE(journal.entries[0].moved.has_value());
+  EXPECT_EQ(journal.entries[0].moved.has_value(), version == 2);
   EXPECT_FALSE(journal.damaged);
   const UndoResult result = UndoRun(fs, journal, false);
   EXPECT_TRUE(result.Complete());
   EXPECT_EQ(ReadBytes(Old("a.boo_01")), "edited after the run");
   EXPECT_EQ(ReadBytes(Old("bigmap01.grec")), "bigmap01 ghost\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, AnEarlierJournal, testing::Values(1, 2));
 
 }  // namespace
 }  // namespace korvane::test
