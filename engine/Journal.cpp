@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/ContentHash.h"
+#include "platform/Path.h"
 
 namespace korvane {
 
@@ -97,9 +98,9 @@ std::string Line(std::initializer_list<std::string_view> fields) {
 // A path under root as the journal writes it: relative to root, its separators '/'; nothing when
 // it is not under root.
 std::optional<std::string> Relative(const std::string& root, const std::string& path) {
-  if (path.size() <= root.size() + 1 || !path.starts_with(root) || path[root.size()] != kSeparator)
-    return std::nullopt;
-  std::string relative = path.substr(root.size() + 1);
+  const std::optional<std::string_view> below = PathBelow(root, path);
+  if (!below) return std::nullopt;
+  std::string relative(*below);
   if constexpr (kSeparator != '/') std::replace(relative.begin(), relative.end(), kSeparator, '/');
   return relative;
 }
@@ -108,13 +109,13 @@ std::optional<std::string> Relative(const std::string& root, const std::string& 
 // undo takes only plain ghost names in ghost folders.
 std::string UnderRoot(const std::string& root, std::string relative) {
   if constexpr (kSeparator != '/') std::replace(relative.begin(), relative.end(), '/', kSeparator);
-  return root + kSeparator + relative;
+  return JoinPath(root, relative);
 }
 
 // The path, from under one root to under another; unchanged when it is not under from.
 void MoveUnder(std::string& path, const std::string& from, const std::string& to) {
-  if (path.size() > from.size() && path.starts_with(from) && path[from.size()] == kSeparator)
-    path.replace(0, from.size(), to);
+  if (const std::optional<std::string_view> below = PathBelow(from, path))
+    path = JoinPath(to, *below);
 }
 
 // The fields of a whole line whose check holds; nothing otherwise.

@@ -45,15 +45,16 @@ bool IsGhostName(std::string_view name) {
 // name.
 bool IsGhostPathUnder(std::string_view path, std::string_view base,
                       std::initializer_list<std::string_view> folders) {
-  if (base.empty() || !path.starts_with(base)) return false;
-  path.remove_prefix(base.size());
+  const std::optional<std::string_view> below = PathBelow(base, path);
+  if (!below) return false;
+  std::string_view rest = *below;
   for (const std::string_view folder : folders) {
-    if (path.size() < folder.size() + 2 || path[0] != kSeparator ||
-        !SameAsciiCase(path.substr(1, folder.size()), folder))
+    if (rest.size() < folder.size() + 2 || rest[folder.size()] != kSeparator ||
+        !SameAsciiCase(rest.substr(0, folder.size()), folder))
       return false;
-    path.remove_prefix(folder.size() + 1);
+    rest.remove_prefix(folder.size() + 1);
   }
-  return path.size() > 1 && path[0] == kSeparator && IsGhostName(path.substr(1));
+  return IsGhostName(rest);
 }
 
 // The first path of the journal that is no ghost of its run's installations; empty when none.

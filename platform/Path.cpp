@@ -2,12 +2,33 @@
 
 namespace korvane {
 
+namespace {
+// Windows takes '/' for a separator as well, and a user may type it in a folder.
+bool IsSeparator(char c) { return c == kSeparator || (kSeparator == '\\' && c == '/'); }
+}  // namespace
+
 std::string FolderOf(const std::string& path) {
-  // Windows takes '/' for a separator as well, and a user may type it in a folder.
   const std::size_t separator = path.find_last_of(kSeparator == '/' ? "/" : "\\/");
   if (separator == std::string::npos) return ".";
   const bool root = separator == 0 || (kSeparator == '\\' && path[separator - 1] == ':');
   return path.substr(0, root ? separator + 1 : separator);
+}
+
+std::optional<std::string_view> PathBelow(std::string_view root, std::string_view path) {
+  if (root.empty() || !path.starts_with(root)) return std::nullopt;
+  path.remove_prefix(root.size());
+  // "/a" is not below "/a" nor is "/ab/c" below "/a".
+  if (!IsSeparator(root.back()) && (path.empty() || !IsSeparator(path.front())))
+    return std::nullopt;
+  while (!path.empty() && IsSeparator(path.front())) path.remove_prefix(1);
+  if (path.empty()) return std::nullopt;
+  return path;
+}
+
+std::string JoinPath(std::string_view root, std::string_view name) {
+  std::string path(root);
+  if (!path.empty() && !IsSeparator(path.back())) path += kSeparator;
+  return path += name;
 }
 
 }  // namespace korvane

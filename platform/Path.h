@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -15,5 +17,13 @@ inline constexpr char kSeparator = '/';
 // last separator ('/' everywhere, '\' too on Windows), or "." when it has none. A root keeps its
 // separator ("/", "C:\"), which alone makes it name the root.
 std::string FolderOf(const std::string& path);
+
+// The part of path below root, without the separators between them ("/a/" and "/a//b/c" give
+// "b/c"); nothing when path is not below root. A root typed with a separator at its end is the
+// same root.
+std::optional<std::string_view> PathBelow(std::string_view root, std::string_view path);
+
+// The path of name below root, with one separator between them.
+std::string JoinPath(std::string_view root, std::string_view name);
 
 }  // namespace korvane

@@ -150,6 +150,29 @@ TEST_F(JournalUndoTest, AJournalRelocatedToWhereTheInstallationsAreNowUndoesTher
   EXPECT_EQ(ReadBytes(dir / "mnt/old/ghosts/a.boo_01"), "a");
 }
 
+// Roots typed with a separator at their end, as a folder box takes them: the run's paths hold two
+// separators there, and the journal still undoes the run.
+TEST_F(JournalUndoTest, RootsEndingWithASeparatorStillUndo) {
+  stdfs::create_directories(New(""));
+  WriteBytes(Old("a.boo_01"), "a");
+  JournalWriter writer;
+  ASSERT_EQ(writer.Create(fs, state, {1, dir / "old/", dir / "new/", {}}), kSuccess);
+  std::vector<MoveJob> jobs(1);
+  jobs[0].from = dir / "old//ghosts/a.boo_01";
+  jobs[0].to = dir / "new//system/ghosts/a.boo_01";
+  JournalHook hook(writer);
+  MoveBatch(fs, jobs, &hook);
+  ASSERT_EQ(jobs[0].result.move, kSuccess);
+  Journal journal;
+  ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+  ASSERT_EQ(journal.entries.size(), 1u);
+  EXPECT_EQ(journal.entries[0].oldPath, Old("a.boo_01"));
+  const UndoResult result = UndoRun(fs, journal, false);
+  EXPECT_EQ(result.invalidPath, "");
+  EXPECT_TRUE(result.Complete());
+  EXPECT_EQ(ReadBytes(Old("a.boo_01")), "a");
+}
+
 // What may happen to a converted ghost between the run and its undo: only the very file the run
 // moved goes back; anything else stays where it is, as it is.
 struct ChangeCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,37 @@ TEST(FolderOf, NamesARealFolderEvenAtTheRoot) {
     EntryStatus status;
     ASSERT_EQ(files->Status(FolderOf(path), status), kSuccess) << path;
     EXPECT_EQ(status.kind, EntryStatus::Kind::kFolder) << path;
+  }
+}
+
+struct BelowCase {
+  std::string root;
+  std::string path;
+  std::optional<std::string> below;  // nothing: not below the root
+  std::string joined;                // root joined with below, when below
+};
+
+TEST(PathBelow, IsWhatFollowsTheRootAndItsSeparators) {
+  std::vector<BelowCase> cases = {
+      {Native("/a"), Native("/a/b/c"), Native("b/c"), Native("/a/b/c")},
+      {Native("/a/"), Native("/a//b"), "b", Native("/a/b")},
+      {Native("/a"), Native("/a//b"), "b", Native("/a/b")},
+      {Native("/"), Native("/b"), "b", Native("/b")},
+      {Native("/a"), Native("/ab/c"), std::nullopt, ""},
+      {Native("/a"), Native("/a"), std::nullopt, ""},
+      {Native("/a"), Native("/a/"), std::nullopt, ""},
+      {Native("/a/b"), Native("/a"), std::nullopt, ""},
+      {"", "b", std::nullopt, ""},
+  };
+#ifdef _WIN32
+  cases.push_back({"C:/games/", "C:/games/\\ral\\a.grec", "ral\\a.grec", "C:/games/ral\\a.grec"});
+#endif
+  for (const BelowCase& c : cases) {
+    const std::optional<std::string_view> below = PathBelow(c.root, c.path);
+    EXPECT_EQ(below.has_value(), c.below.has_value()) << c.root << " " << c.path;
+    if (!below || !c.below) continue;
+    EXPECT_EQ(*below, *c.below) << c.root << " " << c.path;
+    EXPECT_EQ(JoinPath(c.root, *below), c.joined) << c.root << " " << c.path;
   }
 }
 
