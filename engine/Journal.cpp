@@ -95,19 +95,21 @@ std::string Line(std::initializer_list<std::string_view> fields) {
   return line;
 }
 
-// A path under root as the journal writes it: relative to root, its separators '/'; nothing when
-// it is not under root.
-std::optional<std::string> Relative(const std::string& root, const std::string& path) {
+// A path as the journal writes it: relative to root, its separators '/'. A path the run found
+// elsewhere (a search gives absolute paths, for a root given relative to the working folder)
+// is written whole, as the first versions wrote every path.
+std::string Relative(const std::string& root, const std::string& path) {
   const std::optional<std::string_view> below = PathBelow(root, path);
-  if (!below) return std::nullopt;
+  if (!below) return path;
   std::string relative(*below);
   if constexpr (kSeparator != '/') std::replace(relative.begin(), relative.end(), kSeparator, '/');
   return relative;
 }
 
-// A relative path of the journal put back under its root. What it holds is not checked here: an
-// undo takes only plain ghost names in ghost folders.
+// A path of the journal put back under its root, unless it is whole. What it holds is not checked
+// here: an undo takes only plain ghost names in the ghost folders of the run's installations.
 std::string UnderRoot(const std::string& root, std::string relative) {
+  if (IsAbsolute(relative)) return relative;
   if constexpr (kSeparator != '/') std::replace(relative.begin(), relative.end(), '/', kSeparator);
   return JoinPath(root, relative);
 }
@@ -231,11 +233,9 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
   std::string lines =
       Line({kMagic, kVersion, std::to_string(header.time), header.oldRoot, header.newRoot});
   for (const RecordedFolder& folder : header.oldFolders) {
-    const std::optional<std::string> relative = Relative(header.oldRoot, folder.path);
-    if (!relative) continue;
     char permissions[16];
     std::snprintf(permissions, sizeof permissions, "%o", folder.permissions);
-    AppendLine(lines, {kFolder, *relative, permissions});
+    AppendLine(lines, {kFolder, Relative(header.oldRoot, folder.path), permissions});
   }
   if ((code = file_->Append(lines))) {
     file_.reset();
@@ -249,10 +249,8 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
   // The lines of a batch go in one write.
   std::string lines;
   for (const JournalEntry& entry : entries) {
-    const std::optional<std::string> oldPath = Relative(header_.oldRoot, entry.oldPath);
-    const std::optional<std::string> newPath = Relative(header_.newRoot, entry.newPath);
-    // A ghost the journal could not find again under the run's roots must not move.
-    if (!oldPath || !newPath) return failed_ = kInvalidData;
+    const std::string oldPath = Relative(header_.oldRoot, entry.oldPath);
+    const std::string newPath = Relative(header_.newRoot, entry.newPath);
     if (entry.kind == JournalEntry::Kind::kMoved) {
       // Numbers written in place: this runs once per ghost.
       const EntryStatus moved = entry.moved.value_or(EntryStatus{});
@@ -260,15 +258,14 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
       const char* sizeEnd = std::to_chars(size, size + sizeof size, moved.size).ptr;
       const char* modifiedEnd =
           std::to_chars(modified, modified + sizeof modified, moved.modified).ptr;
-      AppendLine(lines,
-                 {kMoved, *oldPath, *newPath, kKindNames[static_cast<std::size_t>(moved.kind)],
-                  std::string_view(size, sizeEnd - size),
-                  std::string_view(modified, modifiedEnd - modified)});
+      AppendLine(lines, {kMoved, oldPath, newPath, kKindNames[static_cast<std::size_t>(moved.kind)],
+                         std::string_view(size, sizeEnd - size),
+                         std::string_view(modified, modifiedEnd - modified)});
       continue;
     }
     const UndoRewrite::Record& record = entry.rewrite;
-    AppendLine(lines, {kRewritten, *oldPath, *newPath, record.readOnly ? "1" : "0",
-                       record.insertion, std::to_string(record.insertAt), record.lineEnds.Text(),
+    AppendLine(lines, {kRewritten, oldPath, newPath, record.readOnly ? "1" : "0", record.insertion,
+                       std::to_string(record.insertAt), record.lineEnds.Text(),
                        std::to_string(record.size), Hex(record.hash)});
   }
   AppendLine(lines, {kBatch, std::to_string(entries.size())});

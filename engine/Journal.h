@@ -64,8 +64,7 @@ class JournalWriter {
   // Creates a new journal in the folder, named after the header's time in UTC and a number one past
   // every earlier journal's, and writes the header.
   ErrorCode Create(FileSystem& fs, const std::string& folder, const JournalHeader& header);
-  // Appends the entries of one batch, whose paths are under the header's roots; they reach the
-  // disk when flushed. Once an Add or a Flush
+  // Appends the entries of one batch; they reach the disk when flushed. Once an Add or a Flush
   // failed, every later one fails the same way, so that no ghost moves unrecorded after a line
   // that may be cut.
   ErrorCode Add(const std::vector<JournalEntry>& entries);

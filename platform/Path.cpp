@@ -25,6 +25,11 @@ std::optional<std::string_view> PathBelow(std::string_view root, std::string_vie
   return path;
 }
 
+bool IsAbsolute(std::string_view path) {
+  if (!path.empty() && IsSeparator(path.front())) return true;
+  return kSeparator == '\\' && path.size() > 2 && path[1] == ':' && IsSeparator(path[2]);
+}
+
 std::string JoinPath(std::string_view root, std::string_view name) {
   std::string path(root);
   if (!path.empty() && !IsSeparator(path.back())) path += kSeparator;

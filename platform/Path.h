@@ -23,6 +23,10 @@ std::string FolderOf(const std::string& path);
 // same root.
 std::optional<std::string_view> PathBelow(std::string_view root, std::string_view path);
 
+// Whether the path starts at a root ("/x", "C:\x", "\\server\share") rather than at the working
+// folder.
+bool IsAbsolute(std::string_view path);
+
 // The path of name below root, with one separator between them.
 std::string JoinPath(std::string_view root, std::string_view name);
 

@@ -418,7 +418,10 @@ TEST_P(UndoOfAnEditedJournal, IsRefusedAsInvalid) {
   bytes.replace(bytes.find(replaced), replaced.size(), "\t" + std::string(GetParam().path) + "\t");
   WriteBytes(journal, Rechecked(bytes));
 
-  const std::string named = (GetParam().old ? oldRoot : newRoot) + "/" + GetParam().path;
+  // A whole path is read as it stands.
+  const std::string path = GetParam().path;
+  const std::string named =
+      path.starts_with("/") ? path : (GetParam().old ? oldRoot : newRoot) + "/" + path;
   for (const Args& undo : {Args{"undo", "--dry-run"}, Args{"undo", "--yes"}}) {
     const CliResult result = Run(undo);
     EXPECT_EQ(result.status, 1);

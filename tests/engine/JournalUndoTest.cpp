@@ -173,6 +173,26 @@ TEST_F(JournalUndoTest, RootsEndingWithASeparatorStillUndo) {
   EXPECT_EQ(ReadBytes(Old("a.boo_01")), "a");
 }
 
+// Roots given relative to the working folder, while a search gives whole paths: such a path is
+// written whole, and the run goes on.
+TEST_F(JournalUndoTest, APathNotBelowItsRootIsWrittenWhole) {
+  stdfs::create_directories(New(""));
+  WriteBytes(Old("a.boo_01"), "a");
+  JournalWriter writer;
+  ASSERT_EQ(writer.Create(fs, state, {1, "old", "new", {}}), kSuccess);
+  std::vector<MoveJob> jobs(1);
+  jobs[0].from = Old("a.boo_01");
+  jobs[0].to = New("a.boo_01");
+  JournalHook hook(writer);
+  MoveBatch(fs, jobs, &hook);
+  EXPECT_EQ(jobs[0].result.move, kSuccess);
+  Journal journal;
+  ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+  ASSERT_EQ(journal.entries.size(), 1u);
+  EXPECT_EQ(journal.entries[0].oldPath, Old("a.boo_01"));
+  EXPECT_EQ(journal.entries[0].newPath, New("a.boo_01"));
+}
+
 // What may happen to a converted ghost between the run and its undo: only the very file the run
 // moved goes back; anything else stays where it is, as it is.
 struct ChangeCase {

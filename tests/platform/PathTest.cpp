@@ -95,5 +95,17 @@ TEST(PathBelow, IsWhatFollowsTheRootAndItsSeparators) {
   }
 }
 
+TEST(IsAbsolute, IsAPathFromARoot) {
+  EXPECT_TRUE(IsAbsolute(Native("/a/b")));
+  EXPECT_FALSE(IsAbsolute("a/b"));
+  EXPECT_FALSE(IsAbsolute(""));
+#ifdef _WIN32
+  EXPECT_TRUE(IsAbsolute("C:\\games"));
+  EXPECT_TRUE(IsAbsolute("C:/games"));
+  EXPECT_TRUE(IsAbsolute("\\\\server\\share"));
+  EXPECT_FALSE(IsAbsolute("C:games"));
+#endif
+}
+
 }  // namespace
 }  // namespace korvane
