@@ -21,7 +21,8 @@ std::string HelpText() {
   }
   text +=
       "\n"
-      "Usage of undo: korvane-cli undo [RUN] [--from OLD] [--to NEW] [--dry-run] [--yes] [--json]\n"
+      "Usage of undo: korvane-cli undo [RUN] [--from OLD] [--to NEW] [--dry-run] [--yes]\n"
+      "                                [--json]\n"
       "  --from and --to name the run's installations where they are now, when they\n"
       "  were moved since the run; without them, the folders of the run are used\n"
       "\n"
