@@ -94,14 +94,19 @@ class JournalUndoTest : public testing::Test {
     return results;
   }
 
-  Journal MoveWithJournal(const std::vector<std::string>& names) {
+  // Moves the named ghosts in one batch under a journal whose header names the two roots (the
+  // test's own by default); joint is what the run's paths hold between a root and its folders.
+  Journal MoveWithJournal(const std::vector<std::string>& names, std::string oldRoot = "",
+                          std::string newRoot = "", const std::string& joint = "/") {
     stdfs::create_directories(New(""));
+    if (oldRoot.empty()) oldRoot = dir / "old";
+    if (newRoot.empty()) newRoot = dir / "new";
     JournalWriter writer;
-    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new", {}}), kSuccess);
+    EXPECT_EQ(writer.Create(fs, state, {1, oldRoot, newRoot, {}}), kSuccess);
     std::vector<MoveJob> jobs(names.size());
     for (std::size_t at = 0; at < names.size(); ++at) {
-      jobs[at].from = Old(names[at]);
-      jobs[at].to = New(names[at]);
+      jobs[at].from = dir.Path() + "/old" + joint + "ghosts/" + names[at];
+      jobs[at].to = dir.Path() + "/new" + joint + "system/ghosts/" + names[at];
     }
     JournalHook hook(writer);
     MoveBatch(fs, jobs, &hook);
@@ -153,18 +158,8 @@ TEST_F(JournalUndoTest, AJournalRelocatedToWhereTheInstallationsAreNowUndoesTher
 // Roots typed with a separator at their end, as a folder box takes them: the run's paths hold two
 // separators there, and the journal still undoes the run.
 TEST_F(JournalUndoTest, RootsEndingWithASeparatorStillUndo) {
-  stdfs::create_directories(New(""));
   WriteBytes(Old("a.boo_01"), "a");
-  JournalWriter writer;
-  ASSERT_EQ(writer.Create(fs, state, {1, dir / "old/", dir / "new/", {}}), kSuccess);
-  std::vector<MoveJob> jobs(1);
-  jobs[0].from = dir / "old//ghosts/a.boo_01";
-  jobs[0].to = dir / "new//system/ghosts/a.boo_01";
-  JournalHook hook(writer);
-  MoveBatch(fs, jobs, &hook);
-  ASSERT_EQ(jobs[0].result.move, kSuccess);
-  Journal journal;
-  ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+  const Journal journal = MoveWithJournal({"a.boo_01"}, dir / "old/", dir / "new/", "//");
   ASSERT_EQ(journal.entries.size(), 1u);
   EXPECT_EQ(journal.entries[0].oldPath, Old("a.boo_01"));
   const UndoResult result = UndoRun(fs, journal, false);
@@ -176,18 +171,8 @@ TEST_F(JournalUndoTest, RootsEndingWithASeparatorStillUndo) {
 // Roots given relative to the working folder, while a search gives whole paths: such a path is
 // written whole, and the run goes on.
 TEST_F(JournalUndoTest, APathNotBelowItsRootIsWrittenWhole) {
-  stdfs::create_directories(New(""));
   WriteBytes(Old("a.boo_01"), "a");
-  JournalWriter writer;
-  ASSERT_EQ(writer.Create(fs, state, {1, "old", "new", {}}), kSuccess);
-  std::vector<MoveJob> jobs(1);
-  jobs[0].from = Old("a.boo_01");
-  jobs[0].to = New("a.boo_01");
-  JournalHook hook(writer);
-  MoveBatch(fs, jobs, &hook);
-  EXPECT_EQ(jobs[0].result.move, kSuccess);
-  Journal journal;
-  ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+  const Journal journal = MoveWithJournal({"a.boo_01"}, "old", "new");
   ASSERT_EQ(journal.entries.size(), 1u);
   EXPECT_EQ(journal.entries[0].oldPath, Old("a.boo_01"));
   EXPECT_EQ(journal.entries[0].newPath, New("a.boo_01"));
