@@ -32,7 +32,7 @@ void PrintJson(FileSystem& fs, const Preview& preview) {
         std::to_string(outline.totals[1]) + ",\"sib_grec\":" + std::to_string(outline.totals[2]) +
         ",\"sib_boo\":" + std::to_string(outline.totals[3]) +
         ",\"errors\":" + (outline.errors ? "true" : "false") + "}\n");
-  Print("{\"type\":\"summary\",\"text\":" + JsonString(outline.summary) + "}\n");
+  Print("{\"type\":\"summary\",\"text\":" + JsonString(PreviewSummary(fs, preview)) + "}\n");
 }
 }  // namespace
 
@@ -42,7 +42,7 @@ void PrintPlan(FileSystem& fs, const Preview& preview, bool json) {
     return;
   }
   Print(SystemLineEnds(PlanLines(fs, preview)));
-  Print(SystemLineEnds(OutlineOf(preview).summary) + "\n");
+  Print(SystemLineEnds(PreviewSummary(fs, preview)) + "\n");
 }
 
 }  // namespace korvane::cli

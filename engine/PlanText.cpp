@@ -2,7 +2,6 @@
 
 #include "engine/GhostSets.h"
 #include "engine/RunLock.h"
-#include "engine/RunTexts.h"
 #include "folders/InstallationLayout.h"
 
 namespace korvane {
@@ -38,9 +37,52 @@ PlanOutline OutlineOf(const Preview& preview) {
   PlanOutline outline;
   if (preview.busy.empty()) outline.totals = preview.plan.totals;
   outline.errors = preview.plan.errors || !preview.busy.empty();
-  outline.summary = Summary(GrecTotal(kRalSet, outline.totals[0]),
-                            GrecTotal(kSibSet, outline.totals[2]), outline.errors);
   return outline;
+}
+
+namespace {
+
+// What the run would move, in the order of its passes, each line ending in CR LF.
+std::string PlannedTotals(const Preview& preview) {
+  const PlanOutline outline = OutlineOf(preview);
+  std::string totals;
+  for (std::size_t pass = 0; pass < preview.plan.passes.size(); ++pass) {
+    const PassPlan& planned = preview.plan.passes[pass];
+    totals +=
+        std::string("Number of ") + planned.set->runName + " " +
+        (planned.grec ? ".Grec to rename, edit and move : " : ".boo_01 to rename and move : ") +
+        std::to_string(outline.totals[pass]) + "\r\n";
+  }
+  return totals;
+}
+
+// Every problem of the plan, a line each: the ghost's old path and why, then the run's own.
+std::vector<std::string> PlanProblems(FileSystem& fs, const Preview& preview) {
+  std::vector<std::string> problems;
+  for (const PlannedGhost& ghost : preview.plan.ghosts)
+    if (const std::string problem = ProblemOf(fs, ghost); !problem.empty())
+      problems.push_back("\"" + ghost.from + "\": " + problem);
+  for (const std::string& problem : RunProblems(fs, preview)) problems.push_back(problem);
+  return problems;
+}
+
+// A box shows the first problems only; the console lists them all.
+constexpr std::size_t kProblemsShown = 10;
+
+}  // namespace
+
+std::string PreviewSummary(FileSystem& fs, const Preview& preview) {
+  std::string summary = "Preview only: no file was changed.\r\n\r\nThe conversion would:\r\n" +
+                        PlannedTotals(preview) + "\r\n";
+  const std::vector<std::string> problems = PlanProblems(fs, preview);
+  if (problems.empty()) return summary + "No problem found.";
+  summary += "Problems found : " + std::to_string(problems.size());
+  for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
+    summary += "\r\n" + problems[i];
+  if (problems.size() > kProblemsShown)
+    summary += "\r\n... and " + std::to_string(problems.size() - kProblemsShown) +
+               " more: see the console.";
+  return summary;
 }
 
 std::string PlanLines(FileSystem& fs, const Preview& preview) {
@@ -58,9 +100,7 @@ std::string PlanLines(FileSystem& fs, const Preview& preview) {
   }
   for (const std::string& problem : RunProblems(fs, preview))
     lines += "problem: " + problem + "\r\n";
-  const PlanOutline outline = OutlineOf(preview);
-  return lines + GrecTotal(kRalSet, outline.totals[0]) + BooTotal(kRalSet, outline.totals[1]) +
-         GrecTotal(kSibSet, outline.totals[2]) + BooTotal(kSibSet, outline.totals[3]);
+  return lines + PlannedTotals(preview);
 }
 
 }  // namespace korvane

@@ -27,17 +27,20 @@ std::string ProblemOf(FileSystem& fs, const PlannedGhost& ghost);
 // Problems of the run as a whole.
 std::vector<std::string> RunProblems(FileSystem& fs, const Preview& preview);
 
-// The totals and summary the run would end with. A run that could not look moves nothing and
-// gives no advice to delete anything.
+// What the run would move, per pass, and whether it would report errors. A run that could not
+// look moves nothing.
 struct PlanOutline {
   std::array<std::int32_t, 4> totals{};
   bool errors = false;
-  std::string summary;
 };
 PlanOutline OutlineOf(const Preview& preview);
 
 // The plan as console lines ending in CR LF: every planned move with its first word before and
-// after, every problem, then the totals.
+// after, every problem, then what the run would move.
 std::string PlanLines(FileSystem& fs, const Preview& preview);
+
+// How a preview ends, in a box or at the end of a dry run: nothing was changed, what the run would
+// move, and its problems. A preview moves nothing, so it never advises deleting anything.
+std::string PreviewSummary(FileSystem& fs, const Preview& preview);
 
 }  // namespace korvane

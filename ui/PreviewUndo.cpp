@@ -47,7 +47,7 @@ void OnPreview(Converter& converter, FileSystem& fs) {
   state.Append("\r\n\r\nOK ... Waiting for user ...\r\n\r\n");
   state.Publish();
   state.ScrollToEnd();
-  state.Inform(OutlineOf(preview).summary);
+  state.Inform(PreviewSummary(fs, preview));
 }
 
 bool CanUndo(const Converter& converter, FileSystem& fs) {

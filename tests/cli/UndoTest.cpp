@@ -106,8 +106,18 @@ TEST_F(UndoTest, DryRunChangesNothingAndListsEveryProblem) {
   EXPECT_NE(out.find("\"" + New("plain05_tv_sib.grec") + "\"\n  problem: no first word to tag\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("Number of Ral .Grec Renamed, Edited and Moved : 2\t\n"), std::string::npos);
-  EXPECT_TRUE(out.ends_with("There was/were error(s). Check console for informations.\t\n"));
+  EXPECT_NE(out.find("Number of Ral .Grec to rename, edit and move : 2\n"), std::string::npos);
+  // It ends saying that nothing changed, with every problem and no advice to delete anything.
+  const std::size_t end =
+      out.rfind("Preview only: no file was changed.\n\nThe conversion would:\n");
+  ASSERT_NE(end, std::string::npos) << out;
+  EXPECT_NE(out.find("\nProblems found : 2\n\"" + Old("ghosts/canyon02.grec") +
+                         "\": destination taken\n\"" + Old("ghosts_sib/plain05.grec") +
+                         "\": no first word to tag\n",
+                     end),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("safe to delete"), std::string::npos) << out;
 
   // The same plan as JSON lines.
   const CliResult json = Run(Pair({"convert", "--dry-run", "--json"}));

@@ -340,8 +340,15 @@ TEST_F(QtMainWindowTest, AboutBoxOpensTwiceOneAtATime) {
   Run();
 }
 
-// The preview's lines of the pair of the fixture, the Ral .grec's new name taken or not, and the
-// box it ends with.
+// What a run of the fixture's pair would move, the Ral .grec's new name taken or not.
+std::string PlannedTotals(bool taken, const std::string& lineEnd) {
+  return "Number of Ral .Grec to rename, edit and move : " + std::string(taken ? "0" : "1") +
+         lineEnd + "Number of Ral .boo_01 to rename and move : 1" + lineEnd +
+         "Number of Sib .Grec to rename, edit and move : 1" + lineEnd +
+         "Number of Sib .boo_01 to rename and move : 0" + lineEnd;
+}
+
+// The preview's lines of the pair of the fixture, the Ral .grec's new name taken or not.
 std::string PreviewLines(const std::string& oldRoot, const std::string& ghosts, bool taken) {
   return "Preview of the conversion (no file is changed) ...\r\n" +
          std::string(taken ? "keep" : "move") + " \"" + oldRoot + "/ghosts/bigmap01.grec\" -> \"" +
@@ -351,21 +358,19 @@ std::string PreviewLines(const std::string& oldRoot, const std::string& ghosts, 
          "/ghosts/bigmap01.boo_01\" -> \"" + ghosts + "/bigmaptv_ral_01.boo_01\"\r\nmove \"" +
          oldRoot + "/ghosts_sib/cave02.grec\" -> \"" + ghosts +
          "/cave02_tv_sib.grec\"\r\n  first word \"cave02\" -> \"cavetv_sib_02\"\r\n" +
-         "Number of Ral .Grec Renamed, Edited and Moved : " + (taken ? "0" : "1") +
-         "\t\r\n\r\nNumber of Ral .boo_01 Renamed and Moved : 1\r\n" +
-         "Number of Sib .Grec Renamed, Edited and Moved : 1\t\r\n\r\n" +
-         "Number of Sib .boo_01 Renamed and Moved : 0\r\n\r\n\r\nOK ... Waiting for user "
-         "...\r\n\r\n";
+         PlannedTotals(taken, "\r\n") + "\r\n\r\nOK ... Waiting for user ...\r\n\r\n";
 }
 
-Box PreviewSummary(bool taken) {
-  return {QMessageBox::Information,
-          "Number of Ral .Grec Renamed, Edited and Moved : " + std::string(taken ? "0" : "1") +
-              "\t\n\nNumber of Sib .Grec Renamed, Edited and Moved : 1\t\n\n\n\n" +
-              (taken ? "There was/were error(s). Check console for informations.\t"
-                     : "It is now safe to delete your ghosts and ghosts_sib folders\t\nunder the "
-                       "torvel folder.\n(Make sure they are empty)."),
-          QMessageBox::Ok};
+// The preview's box: nothing changed, what the run would move, its problems; never an advice to
+// delete anything, since nothing moved.
+Box PreviewSummary(const std::string& oldRoot, bool taken) {
+  return {
+      QMessageBox::Information,
+      "Preview only: no file was changed.\n\nThe conversion would:\n" + PlannedTotals(taken, "\n") +
+          "\n" +
+          (taken ? "Problems found : 1\n\"" + oldRoot + "/ghosts/bigmap01.grec\": destination taken"
+                 : "No problem found."),
+      QMessageBox::Ok};
 }
 
 TEST_F(QtMainWindowTest, PreviewChangesNothingAndListsATakenName) {
@@ -378,7 +383,7 @@ TEST_F(QtMainWindowTest, PreviewChangesNothingAndListsATakenName) {
   user_.Then<QMessageBox>("the summary the run would give", [&](QMessageBox& box) {
     EXPECT_EQ(ConsoleText(*box.parentWidget()),
               Shown(Census(old_, 1, 1) + PreviewLines(old_, ghosts, true)));
-    Answer(box, PreviewSummary(true), QMessageBox::Ok);
+    Answer(box, PreviewSummary(old_, true), QMessageBox::Ok);
   });
   user_.Then<CConverterDlg>("the main window", [](CConverterDlg& window) {
     ExpectScrolledToEnd(window);
@@ -396,7 +401,7 @@ TEST_F(QtMainWindowTest, PreviewMakesNoFolder) {
   user_.Then<QMessageBox>("the summary the run would give", [&](QMessageBox& box) {
     EXPECT_EQ(ConsoleText(*box.parentWidget()),
               Shown(Census(old_, 1, 1) + PreviewLines(old_, new_ + "/system/ghosts", false)));
-    Answer(box, PreviewSummary(false), QMessageBox::Ok);
+    Answer(box, PreviewSummary(old_, false), QMessageBox::Ok);
   });
   user_.Then<CConverterDlg>("the main window",
                             [](CConverterDlg& window) { Press(window, Qt::Key_Escape); });

@@ -34,6 +34,14 @@ std::string BooTotal(const std::string& set, int count) {
   return "Number of " + set + " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
 }
 
+// What a preview says a run would move: the ghosts of each pass, in the run's order.
+std::string PlannedTotals(int ralGrec, int ralBoo, int sibGrec, int sibBoo) {
+  return "Number of Ral .Grec to rename, edit and move : " + std::to_string(ralGrec) +
+         "\r\nNumber of Ral .boo_01 to rename and move : " + std::to_string(ralBoo) +
+         "\r\nNumber of Sib .Grec to rename, edit and move : " + std::to_string(sibGrec) +
+         "\r\nNumber of Sib .boo_01 to rename and move : " + std::to_string(sibBoo) + "\r\n";
+}
+
 // The real application on this thread, driven like a user from another one, on real folders and
 // the real registry (this test program's own branch, emptied before and after).
 class ApplicationTest : public testing::Test {
@@ -289,11 +297,13 @@ TEST_F(ApplicationTest, PreviewChangesNothingAndUndoPutsTheConversionBack) {
     EXPECT_EQ(std::wstring(entry), L"&Undo the last conversion...");
     EXPECT_TRUE(UndoGreyed(main));
 
-    // The preview: the plan in the console, the run's summary, and nothing changed.
+    // The preview: the plan in the console, a box that says nothing changed and gives no advice
+    // to delete anything, and nothing changed.
     PostMessageW(main, WM_SYSCOMMAND, IDM_PREVIEW, 0);
     EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK, main),
-              GrecTotal("Ral", 1) + GrecTotal("Sib", 0) +
-                  "\r\n\r\nThere was/were error(s). Check console for informations.\t");
+              "Preview only: no file was changed.\r\n\r\nThe conversion would:\r\n" +
+                  PlannedTotals(1, 1, 0, 0) + "\r\nProblems found : 1\r\n\"" + old +
+                  "\\ghosts_sib\\map02.grec\": destination taken");
     const std::string console = WindowDriver::Text(main, IDC_CONSOLE);
     EXPECT_EQ(console.rfind(Census(old) + "Preview of the conversion (no file is changed) ...\r\n" +
                                 "move \"" + old + "\\ghosts\\bigmap01.grec\" -> \"" + destination +
@@ -303,8 +313,7 @@ TEST_F(ApplicationTest, PreviewChangesNothingAndUndoPutsTheConversionBack) {
         << console;
     EXPECT_NE(console.find("keep \"" + old + "\\ghosts_sib\\map02.grec\" -> \"" + destination +
                            "map02_tv_sib.grec\"\r\n  first word \"map02\" -> \"maptv_sib_02\"\r\n" +
-                           "  problem: destination taken\r\n" + GrecTotal("Ral", 1) +
-                           BooTotal("Ral", 1) + GrecTotal("Sib", 0) + BooTotal("Sib", 0) +
+                           "  problem: destination taken\r\n" + PlannedTotals(1, 1, 0, 0) +
                            "\r\n\r\nOK ... Waiting for user ...\r\n\r\n"),
               std::string::npos)
         << console;
