@@ -25,7 +25,25 @@ void ConsoleLog::GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how)
 }
 
 void ConsoleLog::GhostFailed(const PlannedGhost& ghost, ErrorCode code) {
-  state_.ReportError(ghost.from, "", fs_.ErrorText(code) + "\r\n");
+  const std::string reason =
+      ghost.unmovable != Unmovable::kNo ? UnmovableText(ghost.unmovable) : fs_.ErrorText(code);
+  state_.ReportError(ghost.from, "", reason + "\r\n");
+}
+
+void ConsoleLog::GhostKeptBoth(const PlannedGhost& ghost) {
+  state_.ReportError(ghost.from, "", std::string(kChangedMeanwhile) + "\r\n");
+}
+
+void ConsoleLog::RunStopped(const RunStop& stop) {
+  const std::string reason =
+      stop.why == RunStop::Why::kJournal
+          ? fs_.ErrorText(stop.code) +
+                "\r\nThe run stopped: its journal cannot be written, and no "
+                "ghost moves unrecorded."
+          : std::string(
+                "no longer the folder the run started with (renamed, replaced or a "
+                "link)\r\nThe run stopped: no ghost moves from or into another folder.");
+  state_.ReportError(stop.path, "", reason + "\r\n");
 }
 
 void ConsoleLog::PassEnded(const PassPlan& pass, std::size_t index, std::int32_t moved) {

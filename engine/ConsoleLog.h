@@ -17,6 +17,8 @@ class ConsoleLog : public RunEvents {
   void SearchFailed(const PassPlan& pass, ErrorCode code) override;
   void GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) override;
   void GhostFailed(const PlannedGhost& ghost, ErrorCode code) override;
+  void GhostKeptBoth(const PlannedGhost& ghost) override;
+  void RunStopped(const RunStop& stop) override;
   void PassEnded(const PassPlan& pass, std::size_t index, std::int32_t moved) override;
 
   // The summary of the run, once its last pass ended.

@@ -18,6 +18,7 @@ class GhostLines : public RunEvents {
   void GhostFailed(const PlannedGhost& ghost, ErrorCode code) override {
     log_.GhostFailed(ghost, code);
   }
+  void GhostKeptBoth(const PlannedGhost& ghost) override { log_.GhostKeptBoth(ghost); }
 
  private:
   ConsoleLog& log_;

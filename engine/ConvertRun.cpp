@@ -26,16 +26,23 @@ std::string ReasonOf(FileSystem& fs, const std::exception& failure) {
 }
 }  // namespace
 
-bool Converter::StartJournal(const std::array<PassPlan, 4>& passes) {
+bool Converter::StartJournal(const std::array<PassPlan, 4>& passes,
+                             const std::string& destination) {
   if (!writeJournals_) return true;
-  JournalHeader header{std::time(nullptr), state.oldRoot, state.newRoot, {}};
+  JournalHeader header{std::time(nullptr), state.oldRoot, state.newRoot, {}, {}};
+  std::vector<std::string> folders = {destination};
   for (const PassPlan& pass : passes) {
     const std::string folder = FolderOf(pass.pattern);
+    if (folder == folders.back()) continue;
+    folders.push_back(folder);
     EntryStatus status;
-    if ((header.oldFolders.empty() || header.oldFolders.back().path != folder) &&
-        fs_.Status(folder, status) == kSuccess && status.kind == EntryStatus::Kind::kFolder)
+    if (fs_.Status(folder, status) == kSuccess && status.kind == EntryStatus::Kind::kFolder)
       header.oldFolders.push_back({folder, status.permissions});
   }
+  // Where each ghost folder leads now, so that an undo follows a link only where this run did.
+  for (const std::string& folder : folders)
+    if (std::string real; fs_.RealPath(folder, real) == kSuccess)
+      header.places.push_back({folder, real});
   std::string folder;
   ErrorCode code = fs_.StateFolder(folder);
   if (code == kSuccess) code = journal_.Create(fs_, folder, header);
@@ -80,7 +87,7 @@ void Converter::OnConvert() {
     // safe to delete.
     state.ReportError(destination, "", ReasonOf(fs_, failure));
   }
-  if (!StartJournal(passes)) {
+  if (!StartJournal(passes, destination)) {
     lastRun_ = RunOutcome::kNoJournal;
     return;
   }

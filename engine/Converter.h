@@ -56,7 +56,7 @@ class Converter {
  private:
   bool ConvertGhost(const FoundFile& found, const std::string& tag, bool grec);
   // Makes the journal of a run of the passes; false, with the reason shown, when it cannot.
-  bool StartJournal(const std::array<PassPlan, 4>& passes);
+  bool StartJournal(const std::array<PassPlan, 4>& passes, const std::string& destination);
 
   FileSystem& fs_;
   SettingsStore& settings_;

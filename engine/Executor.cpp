@@ -1,8 +1,13 @@
 #include "engine/Executor.h"
 
 #include <deque>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "engine/FirstWord.h"
+#include "engine/RunFolders.h"
+#include "platform/Path.h"
 
 namespace korvane {
 
@@ -42,8 +47,21 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
   Tell(listeners, [&](RunEvents& l) { l.RunStarted(plan); });
   startPass(0);
 
+  // The run's folders, held from now on: every batch reaches the same folders, and a path that
+  // no longer leads to one of them stops the run.
+  std::set<std::string> folders = {plan.destination};
+  for (const PassPlan& planned : plan.passes) folders.insert(FolderOf(planned.pattern));
+  RunFolders run(fs, folders);
+
   const std::vector<PlannedGhost>& ghosts = plan.ghosts;
   for (std::size_t first = 0; first < ghosts.size();) {
+    if (std::optional<std::string> changed = run.Changed()) {
+      result.errors = true;
+      Tell(listeners, [&](RunEvents& l) {
+        l.RunStopped({RunStop::Why::kFolderChanged, *changed, kSuccess});
+      });
+      break;
+    }
     // One batch: the next ghosts of the plan, up to the limits.
     std::vector<MoveJob> jobs;
     std::deque<FirstWordRewrite> rewrites;
@@ -62,14 +80,21 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
       MoveJob& move = jobs.emplace_back();
       move.from = ghost.from;
       move.to = ghost.to;
+      move.onlyFiles = true;
       const PassPlan& ghostPass = plan.passes[ghost.pass];
       if (ghostPass.grec) move.rewrite = &rewrites.emplace_back(ghostPass.set->tag);
-      // What the plan just looked at is not looked at again.
-      move.source = ghost.source;
+      // The ghost is looked at again as its batch moves it: what the journal records of it is
+      // what it is then.
       move.nameFree = !ghost.completes;
       if (ghost.source) bytes += ghost.source->size;
     }
-    MoveBatch(fs, jobs, hook);
+    if (const ErrorCode code = MoveBatch(fs, jobs, hook)) {
+      // No ghost of this batch moved, and none may move unrecorded after it.
+      result.errors = true;
+      const std::string where = hook != nullptr ? hook->Where() : std::string();
+      Tell(listeners, [&](RunEvents& l) { l.RunStopped({RunStop::Why::kJournal, where, code}); });
+      break;
+    }
 
     for (std::size_t at = first; at < end; ++at) {
       const PlannedGhost& ghost = ghosts[at];
@@ -77,12 +102,17 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
       const std::ptrdiff_t index = job[at - first];
       const ErrorCode code =
           index < 0 ? ghost.refused : jobs[static_cast<std::size_t>(index)].result.move;
-      if (code != kSuccess) {
+      if (code != kSuccess || index < 0) {
         result.errors = true;
         Tell(listeners, [&](RunEvents& l) { l.GhostFailed(ghost, code); });
         continue;
       }
       const RewrittenMove& how = jobs[static_cast<std::size_t>(index)].result;
+      if (how.bothKept) {
+        result.errors = true;
+        Tell(listeners, [&](RunEvents& l) { l.GhostKeptBoth(ghost); });
+        continue;
+      }
       ++result.moved[ghost.pass];
       if (ghost.grec && TextProblem(how)) result.errors = true;
       Tell(listeners, [&](RunEvents& l) { l.GhostMoved(ghost, how); });

@@ -16,14 +16,17 @@ namespace korvane {
 
 namespace {
 constexpr std::string_view kMagic = "korvane-journal";
-constexpr std::string_view kVersion = "3";
-// The earlier versions wrote absolute paths; the first one's moved ghosts carry no status.
+constexpr std::string_view kVersion = "4";
+// The earlier versions: the first two wrote absolute paths, and the first one's moved ghosts carry
+// no status; the third recorded no places of folders.
 constexpr std::string_view kFirstVersion = "1";
 constexpr std::string_view kSecondVersion = "2";
+constexpr std::string_view kThirdVersion = "3";
 constexpr std::string_view kRewritten = "rewritten";
 constexpr std::string_view kMoved = "moved";
 constexpr std::string_view kBatch = "batch";
 constexpr std::string_view kFolder = "folder";
+constexpr std::string_view kPlace = "place";
 constexpr std::string_view kUndone = "undone";
 constexpr std::string_view kExtension = ".journal";
 constexpr std::string_view kUndoneExtension = ".undone";
@@ -237,6 +240,8 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
     std::snprintf(permissions, sizeof permissions, "%o", folder.permissions);
     AppendLine(lines, {kFolder, Relative(header.oldRoot, folder.path), permissions});
   }
+  for (const FolderPlace& place : header.places)
+    AppendLine(lines, {kPlace, place.path, place.real});
   if ((code = file_->Append(lines))) {
     file_.reset();
     return code;
@@ -285,6 +290,11 @@ void RelocateJournal(Journal& journal, const std::string& oldRoot, const std::st
     MoveUnder(entry.newPath, header.newRoot, newRoot);
   }
   for (RecordedFolder& folder : header.oldFolders) MoveUnder(folder.path, header.oldRoot, oldRoot);
+  for (FolderPlace& place : header.places)
+    for (std::string* path : {&place.path, &place.real}) {
+      MoveUnder(*path, header.oldRoot, oldRoot);
+      MoveUnder(*path, header.newRoot, newRoot);
+    }
   header.oldRoot = oldRoot;
   header.newRoot = newRoot;
 }
@@ -328,7 +338,7 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
     rest.remove_prefix(end + 1);
     if (!journal.headerRead) {
       firstVersion = fields.size() == 5 && fields[1] == kFirstVersion;
-      relative = fields.size() == 5 && fields[1] == kVersion;
+      relative = fields.size() == 5 && (fields[1] == kVersion || fields[1] == kThirdVersion);
       if (fields.size() != 5 || fields[0] != kMagic ||
           (!relative && !firstVersion && fields[1] != kSecondVersion) ||
           !ParseNumber(fields[2], header.time))
@@ -342,6 +352,9 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
       RecordedFolder& folder = header.oldFolders.emplace_back();
       if (fields.size() != 3 || !ParseNumber(fields[2], folder.permissions, 8)) break;
       folder.path = UnderRoot(header.oldRoot, fields[1]);
+    } else if (fields[0] == kPlace && relative) {
+      if (fields.size() != 3) break;
+      header.places.push_back({fields[1], fields[2]});
     } else if (fields[0] == kBatch && !firstVersion) {
       std::size_t count = 0;
       if (fields.size() != 2 || !ParseNumber(fields[1], count) || count != batch.size()) break;

@@ -25,6 +25,13 @@ struct RecordedFolder {
   std::uint32_t permissions = 0;
 };
 
+// A ghost folder of the run and the folder its path led to when the run started, every link
+// followed: an undo goes through a link only where the run did.
+struct FolderPlace {
+  std::string path;
+  std::string real;
+};
+
 // Paths under the two roots are written relative to them, so that a journal still serves when
 // both installations are found elsewhere (RelocateJournal).
 struct JournalHeader {
@@ -32,6 +39,7 @@ struct JournalHeader {
   std::string oldRoot;
   std::string newRoot;
   std::vector<RecordedFolder> oldFolders;  // none in a journal before version 3
+  std::vector<FolderPlace> places;         // none in a journal before version 4
 };
 
 struct JournalEntry {

@@ -14,7 +14,7 @@ ErrorCode JournalHook::BeforeNewNames(const std::vector<MoveJob*>& moves) {
     entry.newPath = move->to;
     const auto* rewrite = dynamic_cast<const FirstWordRewrite*>(move->rewrite);
     if (!move->facts.rewritten || rewrite == nullptr) {
-      entry.moved = move->facts.source;
+      entry.moved = move->facts.landed;
       continue;
     }
     entry.kind = JournalEntry::Kind::kRewritten;

@@ -17,6 +17,7 @@ class JournalHook : public BatchHook {
   explicit JournalHook(JournalWriter& journal) : journal_(journal) {}
 
   ErrorCode BeforeNewNames(const std::vector<MoveJob*>& moves) override;
+  std::string Where() const override { return journal_.Path(); }
 
  private:
   JournalWriter& journal_;

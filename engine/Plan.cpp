@@ -68,16 +68,27 @@ void CheckNewName(FileSystem& fs, PlannedGhost& ghost, ErrorCode code, const Ent
 // Longer names are refused by some systems whatever the folder holds: the system is asked.
 constexpr std::size_t kLongestPlainName = 255;
 
+// A name longer than this may be too long for the new ghost folder's volume.
+bool MayBeTooLong(const std::string& to) {
+  return to.size() - to.rfind(kSeparator) > kLongestPlainName;
+}
+
 // Looks at a ghost and its new name before anything moves.
 void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool examine,
             ConversionPlan& plan) {
-  if (!pass.grec || examine) {
-    EntryStatus source;
-    if (const ErrorCode code = fs.Status(ghost.from, source)) {
-      ghost.refused = code;
-      return;
-    }
-    ghost.source = source;
+  EntryStatus source;
+  if (const ErrorCode code = fs.Status(ghost.from, source)) {
+    ghost.refused = code;
+    return;
+  }
+  ghost.source = source;
+  if (source.kind != EntryStatus::Kind::kFile) {
+    ghost.unmovable = Unmovable::kNotAFile;
+    return;
+  }
+  if (ghost.title.empty()) {
+    ghost.unmovable = Unmovable::kNoTitle;
+    return;
   }
   const std::string key = NameKey(ghost.to.substr(ghost.to.rfind(kSeparator) + 1));
   // Taken by a ghost planned before this one: the first moves, the others stay.
@@ -87,9 +98,14 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
   }
   EntryStatus existing;
   ErrorCode looked = kNotFound;
-  if (!plan.listed || plan.taken.contains(key) ||
-      ghost.to.size() - ghost.to.rfind(kSeparator) > kLongestPlainName)
+  if (!plan.listed || plan.taken.contains(key) || MayBeTooLong(ghost.to))
     looked = fs.Status(ghost.to, existing);
+  // A ghost folder still to be made is on its parent's volume, which is asked instead.
+  if (Missing(looked) && MayBeTooLong(ghost.to) && !plan.destinationThere &&
+      fs.Status(
+          JoinPath(FolderOf(plan.destination), ghost.to.substr(ghost.to.rfind(kSeparator) + 1)),
+          existing) == kNameTooLong)
+    looked = kNameTooLong;
   const bool there = !Missing(looked);
   FirstWordRewrite rewrite(pass.set->tag);
   // The text is read to know the first word, and whenever the new name is taken, since it may
@@ -133,10 +149,10 @@ void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
       plan.listed = false;
     }
   }
-  EntryStatus destination, folder;
-  const bool across = fs.Status(plan.destination, destination) == kSuccess &&
-                      fs.Status(FolderOf(passPlan.pattern), folder) == kSuccess &&
-                      destination.volume != folder.volume;
+  EntryStatus destination;
+  plan.destinationThere = fs.Status(plan.destination, destination) == kSuccess;
+  // A ghost leaves its old folder only if the folder can be changed.
+  const bool locked = !found.empty() && fs.CanChange(FolderOf(passPlan.pattern)) != kSuccess;
   const std::string tag = passPlan.set->tag;
   for (const FoundFile& file : found) {
     PlannedGhost ghost;
@@ -147,15 +163,13 @@ void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
     ghost.newBase = passPlan.grec ? file.title + "_tv_" + tag : InsertTag(file.title, tag);
     ghost.to = plan.destination + kSeparator + ghost.newBase + passPlan.extension;
     try {
-      LookAt(fs, passPlan, ghost, examine, plan);
+      if (locked)
+        ghost.unmovable = Unmovable::kFolderLocked;
+      else
+        LookAt(fs, passPlan, ghost, examine, plan);
     } catch (const std::exception& failure) {
       ghost.refused = ExceptionCode(failure);
     }
-    // Only files and links are copied to another volume; a rename cannot take the rest.
-    if (ghost.Moves() && !ghost.completes && across && !ghost.rewritten && ghost.source &&
-        ghost.source->kind != EntryStatus::Kind::kFile &&
-        ghost.source->kind != EntryStatus::Kind::kLink)
-      ghost.refused = kCrossVolume;
     if (ghost.Moves()) ++plan.totals[pass];
     if (!ghost.Moves() || ghost.notEdited != kSuccess || ghost.noFirstWord) plan.errors = true;
     plan.ghosts.push_back(std::move(ghost));

@@ -21,6 +21,14 @@ struct PassPlan {
   ErrorCode searchError = kSuccess;  // the search failed: its ghosts, if any, stay unseen
 };
 
+// Why the program itself leaves a ghost where it is, when the system has no word for it.
+enum class Unmovable {
+  kNo,
+  kNotAFile,      // a link, a folder, a device...: only regular files are ghosts
+  kNoTitle,       // a name that is all extension
+  kFolderLocked,  // its old folder cannot be changed: it could not leave it
+};
+
 // The four passes: the ghosts' .grec then .boo_01 files, of the Ral set then of the SIB set.
 std::array<PassPlan, 4> PlanPasses(FileSystem& fs, const std::string& oldRoot);
 
@@ -35,15 +43,16 @@ struct PlannedGhost {
   // What it is, when the plan looked; a .grec to rewrite is looked at when the run opens it.
   std::optional<EntryStatus> source;
   // Known before anything moves:
-  ErrorCode refused = kSuccess;    // why it stays where it is: a taken name, a name too long...
-  bool completes = false;          // its new name already holds exactly its conversion
-  bool rewritten = false;          // a .grec whose first word is rewritten
-  ErrorCode notEdited = kSuccess;  // a .grec moved as it is: why its text cannot be read
-  bool noFirstWord = false;        // a .grec moved as it is: its text has no first word to tag
-  std::string wordBefore;          // the first word, before and after (shortened when long)
+  ErrorCode refused = kSuccess;  // why it stays where it is: a taken name, a name too long...
+  Unmovable unmovable = Unmovable::kNo;  // or this, the program's own reason
+  bool completes = false;                // its new name already holds exactly its conversion
+  bool rewritten = false;                // a .grec whose first word is rewritten
+  ErrorCode notEdited = kSuccess;        // a .grec moved as it is: why its text cannot be read
+  bool noFirstWord = false;  // a .grec moved as it is: its text has no first word to tag
+  std::string wordBefore;    // the first word, before and after (shortened when long)
   std::string wordAfter;
 
-  bool Moves() const { return refused == kSuccess; }
+  bool Moves() const { return refused == kSuccess && unmovable == Unmovable::kNo; }
 };
 
 // What a run does, found without changing anything.
@@ -58,6 +67,7 @@ struct ConversionPlan {
   // first ghost is planned (listed); and the new names of the ghosts planned to move.
   std::set<std::string> taken;
   bool listed = false;
+  bool destinationThere = false;  // the ghost folder exists (or is still to be made)
   std::set<std::string> claimed;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/GhostSets.h"
 #include "engine/RunLock.h"
+#include "engine/RunTexts.h"
 #include "folders/InstallationLayout.h"
 
 namespace korvane {
@@ -16,6 +17,7 @@ Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std:
 }
 
 std::string ProblemOf(FileSystem& fs, const PlannedGhost& ghost) {
+  if (ghost.unmovable != Unmovable::kNo) return UnmovableText(ghost.unmovable);
   if (ghost.refused == kFileExists) return "destination taken";
   if (ghost.refused == kNameTooLong) return "name too long";
   if (ghost.refused != kSuccess) return fs.ErrorText(ghost.refused);

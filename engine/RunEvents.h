@@ -3,11 +3,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/Plan.h"
 #include "platform/FileSystem.h"
 
 namespace korvane {
+
+// Why a run stopped before the end of its plan: the ghosts left stay where they are.
+struct RunStop {
+  enum class Why {
+    kJournal,       // the journal could not be written: no ghost may move unrecorded
+    kFolderChanged  // a ghost folder is no longer the one the run started with
+  };
+  Why why = Why::kJournal;
+  std::string path;  // the journal's file, or the folder
+  ErrorCode code = kSuccess;
+};
 
 // What a run did.
 struct RunResult {
@@ -26,8 +38,12 @@ class RunEvents {
   virtual void SearchFailed(const PassPlan& /*pass*/, ErrorCode /*code*/) {}
   // Moved; how says whether its text was rewritten, kept, or could not be read.
   virtual void GhostMoved(const PlannedGhost& /*ghost*/, const RewrittenMove& /*how*/) {}
-  // Stayed where it was, for code.
+  // Stayed where it was, for code, or for the plan's own reason (ghost.unmovable).
   virtual void GhostFailed(const PlannedGhost& /*ghost*/, ErrorCode /*code*/) {}
+  // Copied to its new name, but its old name changed meanwhile: both are kept.
+  virtual void GhostKeptBoth(const PlannedGhost& /*ghost*/) {}
+  // The run stopped before the rest of its plan.
+  virtual void RunStopped(const RunStop& /*stop*/) {}
   virtual void PassEnded(const PassPlan& /*pass*/, std::size_t /*index*/, std::int32_t /*moved*/) {}
   // A batch of moves is done: so many ghosts of the plan are behind.
   virtual void BatchDone(std::size_t /*ghostsDone*/) {}

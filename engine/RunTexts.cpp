@@ -12,6 +12,20 @@ std::string BooTotal(const GhostSet& set, std::int32_t count) {
          " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
 }
 
+std::string UnmovableText(Unmovable why) {
+  switch (why) {
+    case Unmovable::kNotAFile:
+      return "not a regular file (a link, a folder, a device...): never moved";
+    case Unmovable::kNoTitle:
+      return "no name before its extension: never moved";
+    case Unmovable::kFolderLocked:
+      return "its folder cannot be changed (read-only?): not moved";
+    case Unmovable::kNo:
+      break;
+  }
+  return {};
+}
+
 std::string Summary(const std::string& ralGrecTotal, const std::string& sibGrecTotal, bool errors) {
   std::string summary = ralGrecTotal + sibGrecTotal + "\r\n\r\n";
   if (errors)

@@ -10,7 +10,11 @@
 #include <set>
 #include <string_view>
 
+#include "engine/Plan.h"
+#include "engine/RunFolders.h"
+#include "engine/RunLock.h"
 #include "engine/UndoRewrite.h"
+#include "folders/InstallationLayout.h"
 #include "platform/Path.h"
 #include "platform/SafeMove.h"
 
@@ -74,7 +78,19 @@ std::string InvalidPath(FileSystem& fs, const Journal& journal) {
   return {};
 }
 
-// The first ghost folder of the journal that is now a link or no folder; empty when none. A
+// Whether an existing ghost folder is still a folder of the run: a folder, or a link that leads
+// where it led when the run started.
+bool FolderOfTheRun(FileSystem& fs, const JournalHeader& header, const std::string& path,
+                    const EntryStatus& status) {
+  if (status.kind != EntryStatus::Kind::kLink) return status.kind == EntryStatus::Kind::kFolder;
+  std::string real;
+  if (fs.RealPath(path, real) != kSuccess) return false;
+  return std::any_of(header.places.begin(), header.places.end(), [&](const FolderPlace& place) {
+    return place.path == path && place.real == real;
+  });
+}
+
+// The first ghost folder of the journal that is now no folder of the run; empty when none. A
 // missing old folder is made again.
 std::string LinkedFolder(FileSystem& fs, const Journal& journal) {
   std::set<std::string> folders;
@@ -83,7 +99,7 @@ std::string LinkedFolder(FileSystem& fs, const Journal& journal) {
       const std::string folder = FolderOf(*path);
       EntryStatus status;
       if (folders.insert(folder).second && fs.Status(folder, status) == kSuccess &&
-          status.kind != EntryStatus::Kind::kFolder)
+          !FolderOfTheRun(fs, journal.header, folder, status))
         return folder;
     }
   }
@@ -158,14 +174,27 @@ void MakeDeletedFolder(FileSystem& fs, const JournalHeader& header, const std::s
     if (recorded.path == folder) fs.SetPermissions(folder, recorded.permissions);
 }
 
-// Moves back, in batches, the ghosts that can go back: the batch looks at each as it goes.
+// Moves back, in batches, the ghosts that can go back: the batch looks at each as it goes. The
+// ghost folders are held from the start, and one that changed stops the undo before its next batch.
 void MoveBack(FileSystem& fs, const JournalHeader& header,
               const std::vector<const JournalEntry*>& entries, std::vector<UndoneGhost>& ghosts) {
   constexpr std::size_t kBatch = 256;
   constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
-  std::set<std::string> folders;
+  std::set<std::string> folders, made;
+  for (const JournalEntry* entry : entries) {
+    MakeDeletedFolder(fs, header, FolderOf(entry->oldPath), made);
+    folders.insert(FolderOf(entry->oldPath));
+    folders.insert(FolderOf(entry->newPath));
+  }
+  RunFolders held(fs, folders);
   for (std::size_t first = 0; first < entries.size(); first += kBatch) {
     const std::size_t end = std::min(entries.size(), first + kBatch);
+    if (held.Changed()) {
+      for (std::size_t at = first; at < entries.size(); ++at)
+        ghosts.push_back(
+            {entries[at]->newPath, entries[at]->oldPath, Outcome::kFolderChanged, kSuccess});
+      return;
+    }
     std::vector<MoveJob> jobs;
     std::deque<UndoRewrite> rewrites;
     // A ghost that is no longer as the run moved it stays out of the batch.
@@ -179,14 +208,15 @@ void MoveBack(FileSystem& fs, const JournalHeader& header,
         if (code == kSuccess && !StillAsMoved(status, *entry.moved)) continue;
         if (code == kSuccess) now = status;
       }
-      MakeDeletedFolder(fs, header, FolderOf(entry.oldPath), folders);
       jobOf[at - first] = jobs.size();
       MoveJob& job = jobs.emplace_back();
       job.from = entry.newPath;
       job.to = entry.oldPath;
       job.source = now;
+      job.onlyFiles = true;
       if (entry.kind == JournalEntry::Kind::kRewritten) {
-        // Only the very bytes the run wrote are rewritten back.
+        // Only the very bytes the run wrote are rewritten back, and nothing else ever takes an
+        // old name.
         job.rewrite = &rewrites.emplace_back(entry.rewrite);
         job.onlyRewritten = true;
       }
@@ -200,7 +230,10 @@ void MoveBack(FileSystem& fs, const JournalHeader& header,
       const MoveJob& job = jobs[jobOf[at - first]];
       UndoneGhost& ghost =
           ghosts.emplace_back(UndoneGhost{job.from, job.to, Outcome::kRestored, job.result.move});
-      if (ghost.error == kSuccess) continue;
+      if (ghost.error == kSuccess) {
+        if (job.result.bothKept) ghost.outcome = Outcome::kKeptBoth;
+        continue;
+      }
       if (job.onlyRewritten && job.result.content == RewrittenMove::Content::kKept) {
         ghost.outcome = Outcome::kChanged;
       } else if (fs.EntryExists(ghost.from) != kSuccess) {
@@ -240,14 +273,13 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
   result.invalidPath = InvalidPath(fs, journal);
   if (result.invalidPath.empty()) result.linkedFolder = LinkedFolder(fs, journal);
   if (!result.invalidPath.empty() || !result.linkedFolder.empty()) return result;
-  // The same lock as a conversion into the folder the run converted into.
-  std::unique_ptr<FolderLock> lock;
-  if (!journal.entries.empty()) {
-    const std::string folder = FolderOf(journal.entries.front().newPath);
-    if (fs.EntryExists(folder) == kSuccess && fs.LockFolder(folder, lock) == kLockHeld) {
-      result.locked = true;
-      return result;
-    }
+  // The same locks as a run of the installations takes, whatever the journal holds: a run still
+  // going, into these folders or out of them, is neither undone nor marked undone.
+  RunLocks locks;
+  if (LockRun(fs, NewGhostFolder(fs, journal.header.newRoot),
+              PlanPasses(fs, journal.header.oldRoot), locks) == kLockHeld) {
+    result.locked = true;
+    return result;
   }
   std::vector<const JournalEntry*> entries;
   for (auto entry = journal.entries.rbegin(); entry != journal.entries.rend(); ++entry) {

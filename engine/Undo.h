@@ -11,12 +11,14 @@ namespace korvane {
 // One ghost of a run as an undo finds it.
 struct UndoneGhost {
   enum class Outcome {
-    kRestored,      // back under its old name with its old bytes (or, in a dry run, would be)
-    kAlreadyBack,   // an earlier undo put it back
-    kOldNameTaken,  // another file has its old name now: left alone
-    kChanged,       // its converted copy was changed since the run: left alone
-    kRemoved,       // its converted copy is gone
-    kFailed         // the system refused: error says why
+    kRestored,       // back under its old name with its old bytes (or, in a dry run, would be)
+    kAlreadyBack,    // an earlier undo put it back
+    kOldNameTaken,   // another file has its old name now: left alone
+    kChanged,        // its converted copy was changed since the run: left alone
+    kRemoved,        // its converted copy is gone
+    kKeptBoth,       // its converted copy changed while it was copied back: both are kept
+    kFolderChanged,  // a ghost folder of the undo is no longer the one it started with: left alone
+    kFailed          // the system refused: error says why
   };
   std::string from;  // where the run put it
   std::string to;    // where it came from

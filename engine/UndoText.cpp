@@ -16,6 +16,10 @@ const char* OutcomeName(Outcome outcome) {
       return "changed since the run";
     case Outcome::kRemoved:
       return "removed since the run";
+    case Outcome::kKeptBoth:
+      return "changed during the undo; both kept";
+    case Outcome::kFolderChanged:
+      return "its folder changed during the undo (renamed, replaced or a link)";
     case Outcome::kFailed:
       return "failed";
   }

@@ -91,6 +91,9 @@ struct MoveFacts {
   bool rewritten = false;  // the new name holds the rewrite's output, not the content as it was
   bool readOnly = false;   // the file was read-only under its old name
   EntryStatus source;      // the file under its old name, before the move
+  // The file the new name gets, as its volume keeps it: the source itself when renamed, else the
+  // new copy, whose times may be coarser than the source's.
+  EntryStatus landed;
 };
 
 // Told by a move when its file is about to appear under the new name, before the old name goes.
@@ -121,6 +124,9 @@ struct RewrittenMove {
   ErrorCode move = kSuccess;  // not kSuccess: nothing was moved and nothing changed
   Content content = Content::kRewritten;
   ErrorCode reason = kSuccess;
+  // The old name changed while the move copied it (written to, or another file put there): the
+  // new name holds the copy as it was read, and the old name keeps what it holds now.
+  bool bothKept = false;
 };
 
 // Held for as long as it lives. The system lets go of it when the process ends, however it ends.
@@ -157,6 +163,9 @@ class NewCopy {
   // Once written: the source's owner where the program may set it, and either its exact
   // permissions and times (exact), or its permissions with the read-only state as given.
   virtual ErrorCode Finish(const SourceFile& source, bool exact, bool readOnly) = 0;
+  // Once finished: what the copy is, as its volume keeps it (its times may be coarser than the
+  // source's).
+  virtual ErrorCode Status(EntryStatus& status) = 0;
   // Puts the content on the disk.
   virtual ErrorCode Flush() = 0;
   // Gives the file the target name, never replacing an entry (kFileExists). The name reaches the
@@ -194,7 +203,8 @@ class FileSystem {
   virtual ErrorCode CreateCopy(const std::string& target, const SourceFile& source,
                                std::unique_ptr<NewCopy>& copy) = 0;
   // Holds the folders the calls of this thread work in until the hold is gone; none where the
-  // system's calls gain nothing from it.
+  // system's calls gain nothing from it, or where the thread holds them already: every call then
+  // reaches the folders of the first hold, whatever has become of their paths.
   virtual std::unique_ptr<FolderHold> HoldFolders();
   // Puts the content of every copy on the disk, at once where the system can.
   virtual ErrorCode FlushCopies(const std::vector<NewCopy*>& copies);
@@ -216,6 +226,9 @@ class FileSystem {
   // not: the code for a missing entry, a name too long...
   virtual ErrorCode EntryExists(const std::string& path) = 0;
 
+  // kSuccess when this process may add and remove entries in the folder, otherwise why not (a
+  // folder it may not write, a read-only volume).
+  virtual ErrorCode CanChange(const std::string& folder) = 0;
   // Creates one folder level.
   virtual ErrorCode MakeFolder(const std::string& path) = 0;
   // Gives an entry the permissions Status told of it; nothing to do where the system has none.

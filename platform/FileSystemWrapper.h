@@ -45,6 +45,7 @@ class FileSystemWrapper : public FileSystem {
   }
   ErrorCode Remove(const std::string& path) override { return target_.Remove(path); }
   ErrorCode EntryExists(const std::string& path) override { return target_.EntryExists(path); }
+  ErrorCode CanChange(const std::string& folder) override { return target_.CanChange(folder); }
   ErrorCode MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }
   ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) override {
     return target_.SetPermissions(path, permissions);

@@ -49,6 +49,7 @@ ErrorCode WriteCopy(FileSystem& fs, SourceFile& source, MoveJob& job, bool exact
     return code;
   const bool readOnly = !exact && job.rewrite->LeavesReadOnly();
   if (ErrorCode code = copy->Finish(source, exact, readOnly)) return code;
+  if (ErrorCode code = copy->Status(job.facts.landed)) return code;
   job.copy = std::move(copy);
   return kSuccess;
 }
@@ -61,6 +62,7 @@ void CompleteOrRefuse(FileSystem& fs, MoveJob& job, const EntryStatus& to) {
     return Fail(job, code);
   if (!same) return Fail(job, kFileExists);
   job.copy.reset();
+  job.facts.landed = to;
   job.step = Step::kComplete;
 }
 
@@ -111,7 +113,9 @@ void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
     job.facts.source = *job.source;
   else if (ErrorCode code = fs.Status(job.from, job.facts.source))
     return Fail(job, code);
+  if (job.onlyFiles && job.facts.source.kind != Kind::kFile) return Fail(job, kNotRegular);
   job.facts.readOnly = job.facts.source.readOnly;
+  job.facts.landed = job.facts.source;
   if (job.rewrite != nullptr) {
     ContentRewrite::Verdict verdict = ContentRewrite::Verdict::kKeep;
     const ErrorCode code = opened != kSuccess ? opened : Examine(*source, *job.rewrite, verdict);
@@ -137,7 +141,9 @@ void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
       job.step = Step::kCopy;
       return;
     }
-    // A copy that cannot be written (a full disk) leaves the text as it is, not the ghost behind.
+    // A move that must rewrite stays where it is; for the others, a copy that cannot be written
+    // (a full disk) leaves the text as it is, not the file behind.
+    if (job.onlyRewritten) return Fail(job, code);
     job.copy.reset();
     job.facts.rewritten = false;
     job.result = {kSuccess, Content::kNotRewritten, code};
@@ -184,6 +190,13 @@ void Publish(FileSystem& fs, MoveJob& job) {
   if (job.facts.source.kind != Kind::kLink) code = fs.FlushFile(job.to);
   if (code == kSuccess) code = fs.FlushFolder(FolderOf(job.to));
   if (code != kSuccess) Fail(job, code);
+}
+
+// Whether an entry is still the very file that was read, unchanged since: the same file, size and
+// modification time.
+bool Unchanged(const EntryStatus& now, const EntryStatus& read) {
+  return now.kind == read.kind && now.volume == read.volume && now.id == read.id &&
+         now.size == read.size && now.modified == read.modified;
 }
 
 void Withdraw(FileSystem& fs, MoveJob& job) {
@@ -248,7 +261,7 @@ ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatu
   return SameContent(*source, rewrite, *existing, same);
 }
 
-void MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook) {
+ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook) {
   // Not needed: without it, each call walks its whole path.
   std::unique_ptr<FolderHold> hold;
   GuardedCall([&] {
@@ -285,11 +298,11 @@ void MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook) {
   std::vector<MoveJob*> going;
   for (MoveJob& job : jobs)
     if (job.step != Step::kNone) going.push_back(&job);
-  if (going.empty()) return;
+  if (going.empty()) return kSuccess;
   if (hook != nullptr)
     if (const ErrorCode code = GuardedCall([&] { return hook->BeforeNewNames(going); })) {
       for (MoveJob* job : going) Fail(*job, code);
-      return;
+      return code;
     }
 
   std::set<std::string> folders;
@@ -315,14 +328,23 @@ void MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook) {
     if (job->step != Step::kCopy && job->step != Step::kCopyLink && job->step != Step::kComplete)
       continue;
     Guarded(fs, *job, [&] {
-      const ErrorCode code = fs.Remove(job->from);
+      EntryStatus now;
+      ErrorCode code = fs.Status(job->from, now);
       // One that someone else removed meanwhile leaves the new copy as the only one.
+      if (Missing(code)) return;
+      // Written to or replaced while it was copied: the old name keeps what it holds now.
+      if (code != kSuccess || !Unchanged(now, job->facts.source)) {
+        job->result.bothKept = true;
+        return;
+      }
+      code = fs.Remove(job->from);
       if (code == kSuccess || Missing(code)) return;
       Withdraw(fs, *job);
       Fail(*job, code);
     });
   }
   for (MoveJob* job : going) job->copy.reset();
+  return kSuccess;
 }
 
 // The move of one file is a batch of its own.

@@ -16,8 +16,11 @@ struct MoveJob {
   std::string to;
   ContentRewrite* rewrite = nullptr;  // the content's rewrite; none: moved as it is
   // Moved only when the rewrite rewrites it: a file it keeps, or that cannot be read, stays where
-  // it is (the move fails with kInvalidData, or with the reason it could not be read).
+  // it is (the move fails with kInvalidData, or with the reason it could not be read); so does one
+  // whose rewritten copy cannot be written.
   bool onlyRewritten = false;
+  // Moved only when it is a regular file; anything else stays where it is (kNotRegular).
+  bool onlyFiles = false;
   // What the file is, and that its new name is free, when the caller just looked; the move looks
   // otherwise. A name taken since is still never replaced.
   std::optional<EntryStatus> source;
@@ -45,6 +48,8 @@ class BatchHook {
  public:
   virtual ~BatchHook() = default;
   virtual ErrorCode BeforeNewNames(const std::vector<MoveJob*>& moves) = 0;
+  // Where it keeps what it is told: named when it fails.
+  virtual std::string Where() const { return {}; }
 };
 
 // Whether `to` already holds exactly what moving `from` gives (a move cut short): its content
@@ -59,7 +64,8 @@ ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatu
 // told, the copies get their names and the renames are made, each destination folder is flushed
 // once, and only then do the old names of the copies go. So, for every file: its new copy is on
 // the disk before its old name goes; the hook is told before its new name appears; nothing is
-// ever replaced. File handles, not contents, are held for the batch.
-void MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook);
+// ever replaced. File handles, not contents, are held for the batch. Returns the hook's failure,
+// which cancelled every move of the batch; kSuccess otherwise.
+ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook);
 
 }  // namespace korvane

@@ -30,6 +30,8 @@ int HeldFolders::Find(std::string_view folder) {
   return fd;
 }
 
+bool HeldFolders::Holding() { return current != nullptr; }
+
 PathAt HeldFolders::Resolve(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   // The root folder's own entries and relative names gain nothing.

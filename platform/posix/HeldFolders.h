@@ -31,6 +31,8 @@ class HeldFolders : public FolderHold {
   // The path under its folder's descriptor when the thread holds one; name points into path. A
   // path that ends with '/' names its folder itself (".").
   static PathAt Resolve(const std::string& path);
+  // Whether this thread holds folders already.
+  static bool Holding();
 
  private:
   struct Held {

@@ -41,6 +41,12 @@ ErrorCode PosixFileSystem::EntryExists(const std::string& path) {
   return fstatat(at.folder, at.name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? kSuccess : errno;
 }
 
+ErrorCode PosixFileSystem::CanChange(const std::string& folder) {
+  // As the process's own identity, not the real one a set-user-ID program was started with.
+  const PathAt at = HeldFolders::Resolve(folder);
+  return faccessat(at.folder, at.name, W_OK | X_OK, AT_EACCESS) == 0 ? kSuccess : errno;
+}
+
 ErrorCode PosixFileSystem::MakeFolder(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 ? kSuccess : errno;
 }

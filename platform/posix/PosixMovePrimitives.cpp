@@ -42,6 +42,7 @@ ErrorCode PosixFileSystem::CreateCopy(const std::string& target, const SourceFil
 }
 
 std::unique_ptr<FolderHold> PosixFileSystem::HoldFolders() {
+  if (HeldFolders::Holding()) return nullptr;
   return std::make_unique<HeldFolders>();
 }
 

@@ -92,6 +92,13 @@ ErrorCode PosixNewCopy::SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t 
   return fchmod(file_.Get(), permissions & 07777) == 0 ? kSuccess : errno;
 }
 
+ErrorCode PosixNewCopy::Status(EntryStatus& status) {
+  struct stat copy;
+  if (fstat(file_.Get(), &copy) != 0) return errno;
+  status = StatusOf(copy);
+  return kSuccess;
+}
+
 ErrorCode PosixNewCopy::Flush() { return korvane::Flush(file_.Get()); }
 
 ErrorCode PosixNewCopy::LinkAnonymous() {

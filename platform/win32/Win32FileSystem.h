@@ -26,6 +26,7 @@ class Win32FileSystem : public FileSystem {
   ErrorCode LinkTarget(const std::string& path, std::string& target) override;
   ErrorCode Remove(const std::string& path) override;
   ErrorCode EntryExists(const std::string& path) override;
+  ErrorCode CanChange(const std::string& folder) override;
   ErrorCode MakeFolder(const std::string& path) override;
   ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) override;
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;

@@ -49,6 +49,11 @@ ErrorCode Win32NewCopy::Finish(const SourceFile& source, bool exact, bool readOn
                                                                                       : LastError();
 }
 
+ErrorCode Win32NewCopy::Status(EntryStatus& status) {
+  BY_HANDLE_FILE_INFORMATION information;
+  return StatusOf(file_.Get(), status, information);
+}
+
 ErrorCode Win32NewCopy::Flush() { return FlushFileBuffers(file_.Get()) ? kSuccess : LastError(); }
 
 ErrorCode Win32NewCopy::Publish() {

@@ -21,6 +21,7 @@ class Win32NewCopy : public NewCopy {
 
   ErrorCode Write(std::string_view bytes, bool mayBeZeros) override;
   ErrorCode Finish(const SourceFile& source, bool exact, bool readOnly) override;
+  ErrorCode Status(EntryStatus& status) override;
   ErrorCode Flush() override;
   ErrorCode Publish() override;
   void Unpublish() override;

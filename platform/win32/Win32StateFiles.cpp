@@ -30,6 +30,11 @@ class Win32AppendFile : public AppendFile {
 
 }  // namespace
 
+// A folder's read-only attribute does not keep its entries from being added or removed, and
+// access lists are the system's to apply when the files are moved: a folder that exists may be
+// changed as far as the program can tell beforehand.
+ErrorCode Win32FileSystem::CanChange(const std::string& folder) { return EntryExists(folder); }
+
 ErrorCode Win32FileSystem::EntryExists(const std::string& path) {
   return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES ? kSuccess
                                                                                : LastError();

@@ -138,24 +138,22 @@ TEST_F(ConvertGhostTest, ReportsAGrecLeftWithoutAFirstWordToTag) {
   EXPECT_EQ(ReadBytes(at.New("plain_tv_ral.grec")), "nospace\n");
 }
 
-TEST_F(ConvertGhostTest, ReportsAGrecThatCouldNotBeRewritten) {
-  // A linked ghost is moved as a link and never rewritten through it.
+TEST_F(ConvertGhostTest, NeverMovesALinkedGhost) {
+  // Only regular files are ghosts: a link stays, and nothing is read or written through it.
   const std::string target = at.dir / "elsewhere.txt";
   WriteBytes(target, "bigmap01 2\r\n");
   stdfs::create_directories(PathOf(at.Old("ghosts", "")));
   std::error_code noLinks;
   stdfs::create_symlink(PathOf(target), PathOf(at.Old("ghosts", "linked.grec")), noLinks);
   if (noLinks) GTEST_SKIP() << "no symbolic links here";
-  EXPECT_TRUE(at.converter.ConvertGrec(Found("ghosts", "linked.grec"), "ral"));
-  const std::string destination = at.New("linked_tv_ral.grec");
-  const ErrorCode error = kIsLink;
-  const std::string ok = OkLine("linked", "linked_tv_ral");
-  const std::string failed =
-      "*Error* : \"" + destination + "\" not edited -> " + fs.ErrorText(error) + "\r\n";
-  EXPECT_EQ(at.state.Console(), ok + failed);
-  EXPECT_EQ(at.ui.calls, (std::vector<UiCall>{Publish(ok), Publish(ok + failed)}));
+  EXPECT_FALSE(at.converter.ConvertGrec(Found("ghosts", "linked.grec"), "ral"));
+  const std::string failed = "*Error* : \"" + at.Old("ghosts", "linked.grec") +
+                             "\" -> not a regular file (a link, a folder, a device...): never "
+                             "moved\r\n";
+  EXPECT_EQ(at.state.Console(), failed);
   EXPECT_TRUE(at.state.errorFlag);
-  EXPECT_TRUE(stdfs::is_symlink(PathOf(destination)));
+  EXPECT_TRUE(stdfs::is_symlink(PathOf(at.Old("ghosts", "linked.grec"))));
+  EXPECT_FALSE(stdfs::exists(PathOf(at.New("linked_tv_ral.grec"))));
   EXPECT_EQ(ReadBytes(target), "bigmap01 2\r\n");
 }
 

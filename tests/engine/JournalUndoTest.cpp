@@ -77,7 +77,7 @@ class JournalUndoTest : public testing::Test {
                                      const std::vector<std::vector<std::string>>& batches,
                                      const std::function<void(std::size_t batch)>& before = {}) {
     stdfs::create_directories(New(""));
-    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new", {}}), kSuccess);
+    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new", {}, {}}), kSuccess);
     JournalHook hook(writer);
     std::vector<ErrorCode> results;
     for (std::size_t batch = 0; batch < batches.size(); ++batch) {
@@ -102,7 +102,7 @@ class JournalUndoTest : public testing::Test {
     if (oldRoot.empty()) oldRoot = dir / "old";
     if (newRoot.empty()) newRoot = dir / "new";
     JournalWriter writer;
-    EXPECT_EQ(writer.Create(fs, state, {1, oldRoot, newRoot, {}}), kSuccess);
+    EXPECT_EQ(writer.Create(fs, state, {1, oldRoot, newRoot, {}, {}}), kSuccess);
     std::vector<MoveJob> jobs(names.size());
     for (std::size_t at = 0; at < names.size(); ++at) {
       jobs[at].from = dir.Path() + "/old" + joint + "ghosts/" + names[at];
@@ -374,7 +374,7 @@ TEST_F(JournalUndoTest, RunsAreOrderedByTheirNumberWhateverTheClock) {
     setenv("TZ", start.zone, 1);
     tzset();
     JournalWriter writer;
-    ASSERT_EQ(writer.Create(fs, state, {start.time, "old", "new", {}}), kSuccess);
+    ASSERT_EQ(writer.Create(fs, state, {start.time, "old", "new", {}, {}}), kSuccess);
     created.push_back(writer.Path());
   }
   zone ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -86,60 +87,96 @@ const std::string kText = "bigmap01 2 17\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, PlanAgainstRunTest,
-    testing::Values(TreeCase{"CaseTwinsWithTheSameBytes",
-                             [](Installation& at) {
-                               WriteBytes(at.Old("ghosts", "x.grec"), kText);
-                               WriteBytes(at.Old("ghosts", "x.GREC"), kText);
-                               WriteBytes(at.Old("ghosts", "z01.boo_01"), "z");
-                               WriteBytes(at.Old("ghosts", "z01.BOO_01"), "z");
-                             },
-                             [](const Installation& at, const ConversionPlan& plan) {
-                               ExpectOneOfTwo(plan, at.New("x_tv_ral.grec"));
-                               ExpectOneOfTwo(plan, at.New("ztv_ral_01.boo_01"));
-                             }},
-                    TreeCase{"CaseTwinsWithOtherBytes",
-                             [](Installation& at) {
-                               WriteBytes(at.Old("ghosts_sib", "x.grec"), kText);
-                               WriteBytes(at.Old("ghosts_sib", "x.GREC"), "other 2\r\n");
-                             },
-                             [](const Installation& at, const ConversionPlan& plan) {
-                               ExpectOneOfTwo(plan, at.New("x_tv_sib.grec"));
-                               EXPECT_TRUE(plan.errors);
-                             }},
-                    TreeCase{"ConvertedBytesAlreadyThere",
-                             [](Installation& at) {
-                               WriteBytes(at.Old("ghosts", "bigmap01.grec"), kText);
-                               WriteBytes(at.New("bigmap01_tv_ral.grec"),
-                                          "bigmaptv_ral_01 2 17\r\n");
-                             },
-                             [](const Installation&, const ConversionPlan& plan) {
-                               ASSERT_EQ(plan.ghosts.size(), 1u);
-                               EXPECT_TRUE(plan.ghosts[0].completes);
-                               EXPECT_TRUE(plan.ghosts[0].Moves());
-                               EXPECT_EQ(plan.totals[0], 1);
-                             }},
-                    TreeCase{"NewInstallationsOwnFile",
-                             [](Installation& at) {
-                               WriteBytes(at.Old("ghosts", "z01.boo_01"), "old ghost");
-                               WriteBytes(at.New("ztv_ral_01.boo_01"),
-                                          "the new installation's own");
-                             },
-                             [](const Installation&, const ConversionPlan& plan) {
-                               ASSERT_EQ(plan.ghosts.size(), 1u);
-                               EXPECT_EQ(plan.ghosts[0].refused, kFileExists);
-                             }},
-                    TreeCase{"FirstWordLongerThanShown",
-                             [](Installation& at) {
-                               WriteBytes(at.Old("ghosts", "long.grec"),
-                                          std::string(300, 'w') + "01 2\r\n");
-                             },
-                             [](const Installation&, const ConversionPlan& plan) {
-                               ASSERT_EQ(plan.ghosts.size(), 1u);
-                               EXPECT_TRUE(plan.ghosts[0].rewritten);
-                               EXPECT_TRUE(plan.ghosts[0].wordAfter.ends_with("wtv_ral_01"))
-                                   << plan.ghosts[0].wordAfter;
-                               EXPECT_TRUE(plan.ghosts[0].wordBefore.ends_with("w01"));
-                             }}),
+    testing::Values(
+        TreeCase{"CaseTwinsWithTheSameBytes",
+                 [](Installation& at) {
+                   WriteBytes(at.Old("ghosts", "x.grec"), kText);
+                   WriteBytes(at.Old("ghosts", "x.GREC"), kText);
+                   WriteBytes(at.Old("ghosts", "z01.boo_01"), "z");
+                   WriteBytes(at.Old("ghosts", "z01.BOO_01"), "z");
+                 },
+                 [](const Installation& at, const ConversionPlan& plan) {
+                   ExpectOneOfTwo(plan, at.New("x_tv_ral.grec"));
+                   ExpectOneOfTwo(plan, at.New("ztv_ral_01.boo_01"));
+                 }},
+        TreeCase{"CaseTwinsWithOtherBytes",
+                 [](Installation& at) {
+                   WriteBytes(at.Old("ghosts_sib", "x.grec"), kText);
+                   WriteBytes(at.Old("ghosts_sib", "x.GREC"), "other 2\r\n");
+                 },
+                 [](const Installation& at, const ConversionPlan& plan) {
+                   ExpectOneOfTwo(plan, at.New("x_tv_sib.grec"));
+                   EXPECT_TRUE(plan.errors);
+                 }},
+        TreeCase{"ConvertedBytesAlreadyThere",
+                 [](Installation& at) {
+                   WriteBytes(at.Old("ghosts", "bigmap01.grec"), kText);
+                   WriteBytes(at.New("bigmap01_tv_ral.grec"), "bigmaptv_ral_01 2 17\r\n");
+                 },
+                 [](const Installation&, const ConversionPlan& plan) {
+                   ASSERT_EQ(plan.ghosts.size(), 1u);
+                   EXPECT_TRUE(plan.ghosts[0].completes);
+                   EXPECT_TRUE(plan.ghosts[0].Moves());
+                   EXPECT_EQ(plan.totals[0], 1);
+                 }},
+        TreeCase{"NewInstallationsOwnFile",
+                 [](Installation& at) {
+                   WriteBytes(at.Old("ghosts", "z01.boo_01"), "old ghost");
+                   WriteBytes(at.New("ztv_ral_01.boo_01"), "the new installation's own");
+                 },
+                 [](const Installation&, const ConversionPlan& plan) {
+                   ASSERT_EQ(plan.ghosts.size(), 1u);
+                   EXPECT_EQ(plan.ghosts[0].refused, kFileExists);
+                 }},
+        TreeCase{"NoRegularFiles",
+                 [](Installation& at) {
+                   WriteBytes(at.dir / "target.grec", kText);
+                   stdfs::create_directories(PathOf(at.Old("ghosts", "")));
+                   stdfs::create_symlink(at.dir / "target.grec",
+                                         PathOf(at.Old("ghosts", "linked.grec")));
+                   ASSERT_EQ(mkfifo(at.Old("ghosts", "fifo01.boo_01").c_str(), 0600), 0);
+                   stdfs::create_directories(PathOf(at.Old("ghosts_sib", "d.grec")));
+                   stdfs::create_directories(PathOf(at.Old("ghosts_sib", "dir01.boo_01")));
+                 },
+                 [](const Installation&, const ConversionPlan& plan) {
+                   ASSERT_EQ(plan.ghosts.size(), 4u);
+                   for (const PlannedGhost& ghost : plan.ghosts)
+                     EXPECT_EQ(ghost.unmovable, Unmovable::kNotAFile) << ghost.from;
+                   EXPECT_TRUE(plan.errors);
+                 }},
+        TreeCase{"NamesThatAreAllExtension",
+                 [](Installation& at) {
+                   WriteBytes(at.Old("ghosts", ".grec"), kText);
+                   WriteBytes(at.Old("ghosts_sib", ".boo_01"), "b");
+                 },
+                 [](const Installation&, const ConversionPlan& plan) {
+                   ASSERT_EQ(plan.ghosts.size(), 2u);
+                   for (const PlannedGhost& ghost : plan.ghosts)
+                     EXPECT_EQ(ghost.unmovable, Unmovable::kNoTitle) << ghost.from;
+                 }},
+        TreeCase{"NameTooLongWhereTheGhostFolderIsStillToBeMade",
+                 [](Installation& at) {
+                   stdfs::remove(PathOf(at.New("")));
+                   WriteBytes(at.Old("ghosts", std::string(250, 'n') + ".grec"), kText);
+                   WriteBytes(at.Old("ghosts", "short.grec"), kText);
+                 },
+                 [](const Installation&, const ConversionPlan& plan) {
+                   ASSERT_EQ(plan.ghosts.size(), 2u);
+                   for (const PlannedGhost& ghost : plan.ghosts)
+                     EXPECT_EQ(ghost.refused, ghost.title.size() == 250 ? kNameTooLong : kSuccess)
+                         << ghost.from;
+                 }},
+        TreeCase{"FirstWordLongerThanShown",
+                 [](Installation& at) {
+                   WriteBytes(at.Old("ghosts", "long.grec"), std::string(300, 'w') + "01 2\r\n");
+                 },
+                 [](const Installation&, const ConversionPlan& plan) {
+                   ASSERT_EQ(plan.ghosts.size(), 1u);
+                   EXPECT_TRUE(plan.ghosts[0].rewritten);
+                   EXPECT_TRUE(plan.ghosts[0].wordAfter.ends_with("wtv_ral_01"))
+                       << plan.ghosts[0].wordAfter;
+                   EXPECT_TRUE(plan.ghosts[0].wordBefore.ends_with("w01"));
+                 }}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
 // Journals of the test's own, in its temporary folder.
