@@ -16,6 +16,10 @@ ensure_packages() {
 # What building Korvane, its tests and its Debian package (dpkg-shlibdeps) needs.
 BUILD_PACKAGES=(g++ make cmake libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core dpkg-dev)
 
+# What the volume tests (tests/volumes) need to make and mount a volume of each file system Korvane
+# supports: ext4, xfs, btrfs, NTFS (through FUSE) and exFAT (through FUSE).
+VOLUME_PACKAGES=(e2fsprogs xfsprogs btrfs-progs ntfs-3g exfat-fuse exfatprogs)
+
 # What building Korvane.exe and running the Windows tests under Wine needs: the -posix mingw-w64
 # compilers (the -win32 ones lack std::thread), GoogleTest's sources, 64-bit Wine only (these
 # machines run no 32-bit code), a virtual display for the dialogs, and zip for the release archive.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "tests/support/TempDir.h"
@@ -62,25 +63,57 @@ int ExitStatusOf(pid_t child) {
   if (child < 0 || waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus)) return -1;
   return WEXITSTATUS(wstatus);
 }
+
+// Starts the program with no terminal, its output going to files in `scratch`.
+pid_t StartIntoFiles(ChildCommand& command, const std::string& scratch) {
+  const pid_t child = fork();
+  if (child == 0) {
+    Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+    Redirect(STDOUT_FILENO, scratch + "/stdout", O_WRONLY | O_CREAT | O_TRUNC);
+    Redirect(STDERR_FILENO, scratch + "/stderr", O_WRONLY | O_CREAT | O_TRUNC);
+    command.Exec();
+  }
+  return child;
+}
+
+// What the program wrote, and how it ended (a wait status).
+CliResult Ended(const std::string& scratch, int wstatus) {
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1,
+          WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL, ReadBytes(scratch + "/stdout"),
+          ReadBytes(scratch + "/stderr")};
+}
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& scratch,
                  const std::string& home, const std::string& configHome) {
   ChildCommand command(arguments, home, configHome);
-  const std::string outPath = scratch + "/stdout";
-  const std::string errPath = scratch + "/stderr";
-  const pid_t child = fork();
-  if (child == 0) {
-    Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
-    Redirect(STDOUT_FILENO, outPath, O_WRONLY | O_CREAT | O_TRUNC);
-    Redirect(STDERR_FILENO, errPath, O_WRONLY | O_CREAT | O_TRUNC);
-    command.Exec();
+  const pid_t child = StartIntoFiles(command, scratch);
+  int wstatus = 0;
+  if (child < 0 || waitpid(child, &wstatus, 0) != child) return {};
+  return Ended(scratch, wstatus);
+}
+
+CliResult RunCliKilledWhen(const std::vector<std::string>& arguments,
+                           const std::function<bool()>& killNow, const std::string& scratch,
+                           const std::string& home, const std::string& configHome) {
+  // Long enough for the run to get on between two looks, short enough that a look often finds
+  // it between two steps of one move.
+  constexpr useconds_t kSlice = 5000;
+  ChildCommand command(arguments, home, configHome);
+  const pid_t child = StartIntoFiles(command, scratch);
+  if (child < 0) return {};
+  for (int wstatus = 0;;) {
+    usleep(kSlice);
+    kill(child, SIGSTOP);
+    if (waitpid(child, &wstatus, WUNTRACED) != child) return {};
+    if (!WIFSTOPPED(wstatus)) return Ended(scratch, wstatus);
+    if (killNow()) {
+      kill(child, SIGKILL);
+      if (waitpid(child, &wstatus, 0) != child) return {};
+      return Ended(scratch, wstatus);
+    }
+    kill(child, SIGCONT);
   }
-  CliResult result;
-  result.status = ExitStatusOf(child);
-  result.out = ReadBytes(outPath);
-  result.err = ReadBytes(errPath);
-  return result;
 }
 
 CliResult RunCliIntoClosedOutput(const std::vector<std::string>& arguments,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,8 @@ namespace korvane::test {
 
 // What one run of the built korvane-cli gave.
 struct CliResult {
-  int status = -1;  // exit status; -1 when it did not exit normally
+  int status = -1;      // exit status; -1 when it did not exit normally
+  bool killed = false;  // ended by SIGKILL
   std::string out;
   std::string err;
 };
@@ -17,6 +19,13 @@ struct CliResult {
 // are set to `home` and `configHome`; the rest of the environment is passed on.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& scratch,
                  const std::string& home, const std::string& configHome);
+
+// Runs the built korvane-cli like RunCli, stopping it every few milliseconds to ask `killNow`,
+// which finds it frozen with every system call it made finished; kills it (SIGKILL) at the first
+// yes, as a crash would end it. `killed` tells whether it was still running then.
+CliResult RunCliKilledWhen(const std::vector<std::string>& arguments,
+                           const std::function<bool()>& killNow, const std::string& scratch,
+                           const std::string& home, const std::string& configHome);
 
 // Runs the built korvane-cli like RunCli, with standard output a pipe that nobody reads, as
 // `korvane-cli ... | head -1` leaves it once head has ended.

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/crash/Conversion.h"
-#include "tests/crash/GhostChecks.h"
-#include "tests/crash/GhostInstallation.h"
 #include "tests/crash/TracedRun.h"
+#include "tests/support/GhostChecks.h"
+#include "tests/support/GhostInstallation.h"
 #include "tests/support/ScopedTmpfs.h"
 #include "tests/support/TempDir.h"
 

@@ -13,10 +13,10 @@
 #include "engine/Undo.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/crash/Conversion.h"
-#include "tests/crash/ExternalTool.h"
-#include "tests/crash/GhostChecks.h"
-#include "tests/crash/GhostInstallation.h"
-#include "tests/crash/LoopMount.h"
+#include "tests/support/ExternalTool.h"
+#include "tests/support/GhostChecks.h"
+#include "tests/support/GhostInstallation.h"
+#include "tests/support/LoopMount.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane::test {
@@ -62,7 +62,8 @@ class PowerCutTest : public testing::Test {
                    << "): " << ReadBytes(log);
     fs::create_directory(dir / "live");
     // Commits every second; no early flush of a file renamed over another.
-    live = std::make_unique<LoopMount>(image, dir / "live", "commit=1,noauto_da_alloc", log);
+    live =
+        std::make_unique<LoopMount>(image, dir / "live", "ext4", "commit=1,noauto_da_alloc", log);
     if (!live->Mounted()) GTEST_SKIP() << live->WhyNot() << ": " << ReadBytes(log);
     installation = MakeInstallation(files, dir / "live/old", dir / "live/new");
     // Only what the run writes is at stake: the installation is on the disk before it starts.
@@ -81,7 +82,7 @@ class PowerCutTest : public testing::Test {
     EXPECT_GE(repaired, 0);
     EXPECT_LE(repaired, 2) << ReadBytes(log);
     fs::create_directory(dir / "after");
-    after = std::make_unique<LoopMount>(copy, dir / "after", "", log);
+    after = std::make_unique<LoopMount>(copy, dir / "after", "ext4", "", log);
     EXPECT_TRUE(after->Mounted()) << after->WhyNot() << ": " << ReadBytes(log);
     return Plan(files, dir / "after/old", dir / "after/new");
   }

@@ -9,9 +9,9 @@
 #include "engine/Undo.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/crash/Conversion.h"
-#include "tests/crash/GhostChecks.h"
-#include "tests/crash/GhostInstallation.h"
 #include "tests/crash/TracedRun.h"
+#include "tests/support/GhostChecks.h"
+#include "tests/support/GhostInstallation.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane::test {

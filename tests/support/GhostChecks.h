@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/crash/GhostInstallation.h"
+#include "tests/support/GhostInstallation.h"
 
 namespace korvane::test {
 

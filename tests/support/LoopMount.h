@@ -8,9 +8,10 @@ namespace korvane::test {
 // object's life even when a test fails. Mounting needs root; check Mounted() and skip otherwise.
 class LoopMount {
  public:
-  // `options` are added to "loop"; the mount tool's output goes to the log file.
-  LoopMount(const std::string& image, const std::string& mountPoint, const std::string& options,
-            const std::string& log);
+  // `type` as mount's -t takes it (a FUSE one such as ntfs-3g included); `options` are added to
+  // "loop"; the mount tool's output goes to the log file.
+  LoopMount(const std::string& image, const std::string& mountPoint, const std::string& type,
+            const std::string& options, const std::string& log);
   ~LoopMount();
   LoopMount(const LoopMount&) = delete;
   LoopMount& operator=(const LoopMount&) = delete;

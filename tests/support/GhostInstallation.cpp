@@ -1,4 +1,4 @@
-#include "tests/crash/GhostInstallation.h"
+#include "tests/support/GhostInstallation.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "tests/crash/GhostChecks.h"
+#include "tests/support/GhostChecks.h"
 
 #include <sys/stat.h>
 

@@ -1,15 +1,15 @@
-#include "tests/crash/LoopMount.h"
+#include "tests/support/LoopMount.h"
 
 #include <sys/mount.h>
 
-#include "tests/crash/ExternalTool.h"
+#include "tests/support/ExternalTool.h"
 
 namespace korvane::test {
 
 LoopMount::LoopMount(const std::string& image, const std::string& mountPoint,
-                     const std::string& options, const std::string& log)
+                     const std::string& type, const std::string& options, const std::string& log)
     : mountPoint_(mountPoint) {
-  const int code = RunTool({"mount", "-o", "loop," + options, image, mountPoint}, log);
+  const int code = RunTool({"mount", "-t", type, "-o", "loop," + options, image, mountPoint}, log);
   if (code == 0)
     mounted_ = true;
   else
