@@ -16,6 +16,10 @@ ensure_packages() {
 # What building Korvane, its tests and its Debian package (dpkg-shlibdeps) needs.
 BUILD_PACKAGES=(g++ make cmake libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core dpkg-dev)
 
+# What the tests of volumes of their own need: the tools that make FAT and exFAT images, and the
+# FUSE drivers that mount them (and ext4) where the kernel has no driver of its own.
+VOLUME_TEST_PACKAGES=(dosfstools exfatprogs exfat-fuse fusefat fuse2fs)
+
 # What building Korvane.exe and running the Windows tests under Wine needs: the -posix mingw-w64
 # compilers (the -win32 ones lack std::thread), GoogleTest's sources, 64-bit Wine only (these
 # machines run no 32-bit code), a virtual display for the dialogs, and zip for the release archive.

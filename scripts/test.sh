@@ -15,8 +15,8 @@ stage() {
   echo "--- $name: $((SECONDS - start)) s"
 }
 
-stage "packages" ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" \
-  "${PACKAGE_CHECK_PACKAGES[@]}"
+stage "packages" ensure_packages "${BUILD_PACKAGES[@]}" "${VOLUME_TEST_PACKAGES[@]}" \
+  "${WINDOWS_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}"
 
 jobs=$(nproc)
 for preset in default sanitize; do

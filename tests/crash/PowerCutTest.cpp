@@ -13,10 +13,10 @@
 #include "engine/Undo.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/crash/Conversion.h"
-#include "tests/crash/ExternalTool.h"
 #include "tests/crash/GhostChecks.h"
 #include "tests/crash/GhostInstallation.h"
-#include "tests/crash/LoopMount.h"
+#include "tests/support/ExternalTool.h"
+#include "tests/support/LoopMount.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane::test {

@@ -1,19 +1,24 @@
-#include "tests/crash/LoopMount.h"
+#include "tests/support/LoopMount.h"
 
 #include <sys/mount.h>
 
-#include "tests/crash/ExternalTool.h"
+#include "tests/support/ExternalTool.h"
 
 namespace korvane::test {
 
 LoopMount::LoopMount(const std::string& image, const std::string& mountPoint,
                      const std::string& options, const std::string& log)
+    : LoopMount({"mount", "-o", "loop," + options, image, mountPoint}, mountPoint, log) {}
+
+LoopMount::LoopMount(const std::vector<std::string>& command, const std::string& mountPoint,
+                     const std::string& log)
     : mountPoint_(mountPoint) {
-  const int code = RunTool({"mount", "-o", "loop," + options, image, mountPoint}, log);
+  const int code = RunTool(command, log);
   if (code == 0)
     mounted_ = true;
   else
-    whyNot_ = "cannot mount " + image + " (mount exit code " + std::to_string(code) + ")";
+    whyNot_ = "cannot mount on " + mountPoint + " (" + command.front() + " exit code " +
+              std::to_string(code) + ")";
 }
 
 LoopMount::~LoopMount() {

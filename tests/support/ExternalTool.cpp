@@ -1,4 +1,4 @@
-#include "tests/crash/ExternalTool.h"
+#include "tests/support/ExternalTool.h"
 
 #include <errno.h>
 #include <fcntl.h>
