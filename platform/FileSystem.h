@@ -218,6 +218,11 @@ class FileSystem {
 
   // Creates one folder level.
   virtual ErrorCode MakeFolder(const std::string& path) = 0;
+  // Whether names that differ only in the case of ASCII letters name one entry in the folder:
+  // asked of its volume, and of the folder itself where a volume sets the rule per folder. A
+  // folder not made yet is asked of its nearest existing ancestor, whose rule it would take. On
+  // failure `ignore` is true, the answer that never takes one entry for two.
+  virtual ErrorCode NamesIgnoreCase(const std::string& folder, bool& ignore) = 0;
   // Gives an entry the permissions Status told of it; nothing to do where the system has none.
   virtual ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) = 0;
 
