@@ -231,8 +231,9 @@ class FileSystem {
   // system from locking at all.
   virtual ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) = 0;
 
-  // Removes the temporary files that a move cut short left in a folder. Only files named as the
-  // moves name them are touched; call it with the folder's lock held.
+  // Removes what moves cut short left in a folder: the temporary files, named as the moves name
+  // them, and the claims on new names, each recognised by the record beside it while its move's
+  // source is still there. Nothing else is touched; call it with the folder's lock held.
   virtual void RemoveTemporaries(const std::string& folder) = 0;
 
   // The absolute path of an existing entry with every link followed and no "." or "..".
