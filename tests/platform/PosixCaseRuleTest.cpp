@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
     Volumes, CaseRuleTest,
     testing::Values(VolumeCase{Kind::kExt4, false}, VolumeCase{Kind::kVfat, true},
                     VolumeCase{Kind::kExfat, true}, VolumeCase{Kind::kExfatFuse, true},
-                    VolumeCase{Kind::kVfatFuse, true}, VolumeCase{Kind::kExt4Fuse, false}));
+                    VolumeCase{Kind::kVfatFuse, true}, VolumeCase{Kind::kExt4Fuse, false}),
+    [](const testing::TestParamInfo<VolumeCase>& info) {
+      return std::string(test::NameOf(info.param.kind));
+    });
 
 TEST(CaseRule, TmpfsTellsCaseApart) {
   test::ScopedTmpfs tmpfs(1 << 20);
