@@ -231,6 +231,11 @@ class FileSystem {
   virtual ErrorCode CanChange(const std::string& folder) = 0;
   // Creates one folder level.
   virtual ErrorCode MakeFolder(const std::string& path) = 0;
+  // Whether names that differ only in the case of ASCII letters name one entry in the folder:
+  // asked of its volume, and of the folder itself where a volume sets the rule per folder. A
+  // folder not made yet is asked of its nearest existing ancestor, whose rule it would take. On
+  // failure `ignore` is true, the answer that never takes one entry for two.
+  virtual ErrorCode NamesIgnoreCase(const std::string& folder, bool& ignore) = 0;
   // Gives an entry the permissions Status told of it; nothing to do where the system has none.
   virtual ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) = 0;
 
@@ -239,8 +244,9 @@ class FileSystem {
   // system from locking at all.
   virtual ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) = 0;
 
-  // Removes the temporary files that a move cut short left in a folder. Only files named as the
-  // moves name them are touched; call it with the folder's lock held.
+  // Removes what moves cut short left in a folder: the temporary files, named as the moves name
+  // them, and the claims on new names, each recognised by the record beside it while its move's
+  // source is still there. Nothing else is touched; call it with the folder's lock held.
   virtual void RemoveTemporaries(const std::string& folder) = 0;
 
   // The absolute path of an existing entry with every link followed and no "." or "..".

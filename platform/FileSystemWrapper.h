@@ -47,6 +47,9 @@ class FileSystemWrapper : public FileSystem {
   ErrorCode EntryExists(const std::string& path) override { return target_.EntryExists(path); }
   ErrorCode CanChange(const std::string& folder) override { return target_.CanChange(folder); }
   ErrorCode MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }
+  ErrorCode NamesIgnoreCase(const std::string& folder, bool& ignore) override {
+    return target_.NamesIgnoreCase(folder, ignore);
+  }
   ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) override {
     return target_.SetPermissions(path, permissions);
   }

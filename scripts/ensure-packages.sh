@@ -16,9 +16,11 @@ ensure_packages() {
 # What building Korvane, its tests and its Debian package (dpkg-shlibdeps) needs.
 BUILD_PACKAGES=(g++ make cmake libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core dpkg-dev)
 
-# What the volume tests (tests/volumes) need to make and mount a volume of each file system Korvane
-# supports: ext4, xfs, btrfs, NTFS (through FUSE) and exFAT (through FUSE).
-VOLUME_PACKAGES=(e2fsprogs xfsprogs btrfs-progs ntfs-3g exfat-fuse exfatprogs)
+# What the tests of volumes of their own need (tests/volumes, tests/platform): the tools that make
+# ext4, xfs, btrfs, NTFS, FAT and exFAT images, and the FUSE drivers that mount NTFS, exFAT, FAT
+# and ext4 where the kernel has no driver of its own.
+VOLUME_PACKAGES=(e2fsprogs xfsprogs btrfs-progs ntfs-3g dosfstools exfatprogs exfat-fuse fusefat
+  fuse2fs)
 
 # What building Korvane.exe and running the Windows tests under Wine needs: the -posix mingw-w64
 # compilers (the -win32 ones lack std::thread), GoogleTest's sources, 64-bit Wine only (these

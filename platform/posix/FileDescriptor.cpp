@@ -1,7 +1,10 @@
 #include "platform/posix/FileDescriptor.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/TemporaryName.h"
 
 namespace korvane {
 
@@ -13,6 +16,21 @@ ErrorCode FileDescriptor::Close() {
   int result = close(fd_);
   fd_ = -1;
   return (result == 0 || errno == EINTR) ? kSuccess : errno;
+}
+
+ErrorCode CreateFreshFile(const std::string& folder, std::string (*name)(), mode_t permissions,
+                          FileDescriptor& fd, std::string& path) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string fresh = folder + name();
+    // O_EXCL: an existing file is never reused.
+    fd.Reset(open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions));
+    if (fd.IsOpen()) {
+      path = std::move(fresh);
+      return kSuccess;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
 ErrorCode WriteAllAt(int fd, const char* data, std::size_t size, long long offset) {

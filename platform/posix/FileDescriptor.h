@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <string>
 
 #include "platform/FileSystem.h"
 
@@ -31,6 +34,11 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
+// Creates a file for writing under a fresh name that `name` gives, never reusing an existing
+// file: folder (empty for the working folder, else ending with a separator) and the name make
+// path, which is set only once the file is there.
+ErrorCode CreateFreshFile(const std::string& folder, std::string (*name)(), mode_t permissions,
+                          FileDescriptor& fd, std::string& path);
 // Writes every byte at the given offset, through short writes and interruptions.
 ErrorCode WriteAllAt(int fd, const char* data, std::size_t size, long long offset);
 // Reads up to size bytes at the given offset, through interruptions; fewer only at the end.

@@ -9,9 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/TemporaryName.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/HeldFolders.h"
+#include "platform/posix/RenameNoReplace.h"
 
 namespace korvane {
 namespace {
@@ -73,13 +77,19 @@ void PosixFileSystem::RemoveTemporaries(const std::string& folder) {
   DIR* dir = fdopendir(fd.Get());
   if (dir == nullptr) return;
   fd.Release();
+  std::vector<std::string> temporaries, records;
   while (const dirent* entry = readdir(dir)) {
     struct stat status;
-    if (IsTemporaryName(entry->d_name) &&
+    const bool temporary = IsTemporaryName(entry->d_name);
+    if ((temporary || IsClaimRecordName(entry->d_name)) &&
         fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(status.st_mode))
-      unlinkat(dirfd(dir), entry->d_name, 0);
+      (temporary ? temporaries : records).push_back(entry->d_name);
   }
+  // Records first: a claim goes only while its move's source, which may be a temporary file, is
+  // still there.
+  for (const std::string& record : records) RemoveClaimLeft(dirfd(dir), record.c_str());
+  for (const std::string& temporary : temporaries) unlinkat(dirfd(dir), temporary.c_str(), 0);
   closedir(dir);
 }
 

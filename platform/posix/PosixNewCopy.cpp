@@ -43,18 +43,7 @@ ErrorCode PosixNewCopy::CreateFor(const std::string& target, mode_t permissions)
 }
 
 ErrorCode PosixNewCopy::CreateNamed(mode_t permissions) {
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    const std::string path = folderPath_ + TemporaryName();
-    // O_EXCL: an existing file is never reused.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
-    if (fd >= 0) {
-      file_.Reset(fd);
-      temporary_ = path;
-      return kSuccess;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
+  return CreateFreshFile(folderPath_, TemporaryName, permissions, file_, temporary_);
 }
 
 ErrorCode PosixNewCopy::Write(std::string_view bytes, bool mayBeZeros) {

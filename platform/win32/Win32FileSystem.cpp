@@ -54,6 +54,14 @@ ErrorCode Win32FileSystem::MakeFolder(const std::string& path) {
   return CreateDirectoryW(WidePath(path).c_str(), nullptr) ? kSuccess : LastError();
 }
 
+// Windows finds a name whatever its case on every volume it mounts. A folder marked to tell case
+// apart (for Linux programs) is rare and answered as the rest: the answer that never takes one
+// entry for two.
+ErrorCode Win32FileSystem::NamesIgnoreCase(const std::string&, bool& ignore) {
+  ignore = true;
+  return kSuccess;
+}
+
 // A folder's access is its access control list, inherited from its parent when it is made.
 ErrorCode Win32FileSystem::SetPermissions(const std::string&, std::uint32_t) { return kSuccess; }
 

@@ -28,6 +28,7 @@ class Win32FileSystem : public FileSystem {
   ErrorCode EntryExists(const std::string& path) override;
   ErrorCode CanChange(const std::string& folder) override;
   ErrorCode MakeFolder(const std::string& path) override;
+  ErrorCode NamesIgnoreCase(const std::string& folder, bool& ignore) override;
   ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) override;
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;
   void RemoveTemporaries(const std::string& folder) override;

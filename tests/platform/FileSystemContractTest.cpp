@@ -29,6 +29,26 @@ TEST(MakeFolder, CreatesOneLevel) {
   EXPECT_FALSE(fs::exists(PathOf(dir / "a")));
 }
 
+// The system's temporary folder tells case apart on Linux (tmpfs or ext4) and never on Windows.
+// A folder not made yet takes the rule of the one it would be made in.
+TEST(NamesIgnoreCase, IsWhatTheFolderDoesAndHoldsForFoldersNotMadeYet) {
+  TempDir dir;
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+  WriteBytes(dir / "Dup.grec", "ghost");
+  const bool folds = files->EntryExists(dir / "dup.grec") == kSuccess;
+#ifdef _WIN32
+  EXPECT_TRUE(folds);
+#else
+  EXPECT_FALSE(folds);
+#endif
+
+  for (const std::string& folder : {dir.Path(), dir / "system", dir / "system/ghosts"}) {
+    bool ignore = !folds;
+    EXPECT_EQ(files->NamesIgnoreCase(folder, ignore), kSuccess) << folder;
+    EXPECT_EQ(ignore, folds) << folder;
+  }
+}
+
 TEST(LockFolder, IsHeldByOneHolderAtATimeAndLeavesNothingBehind) {
   TempDir dir;
   const std::unique_ptr<FileSystem> files = NativeFileSystem();

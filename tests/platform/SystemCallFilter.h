@@ -16,4 +16,15 @@ struct MissingFeatures {
 // True when the filter is in place.
 bool ImitateFileSystemWithout(const MissingFeatures& missing);
 
+// A call at which a process can be killed, as a kill at that moment would leave things: before
+// the call does anything.
+enum class KillPoint {
+  kPlainRename,  // rename, renameat, renameat2 without flags
+  kUnlink,       // unlink, unlinkat
+};
+
+// From here on, this process is killed by SIGSYS at its first call of that kind, whatever filter
+// it had before lets through. Call it in a child process.
+bool KillAt(KillPoint point);
+
 }  // namespace korvane::test

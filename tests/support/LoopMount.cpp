@@ -8,12 +8,18 @@ namespace korvane::test {
 
 LoopMount::LoopMount(const std::string& image, const std::string& mountPoint,
                      const std::string& type, const std::string& options, const std::string& log)
+    : LoopMount({"mount", "-t", type, "-o", "loop," + options, image, mountPoint}, mountPoint, log) {
+}
+
+LoopMount::LoopMount(const std::vector<std::string>& command, const std::string& mountPoint,
+                     const std::string& log)
     : mountPoint_(mountPoint) {
-  const int code = RunTool({"mount", "-t", type, "-o", "loop," + options, image, mountPoint}, log);
+  const int code = RunTool(command, log);
   if (code == 0)
     mounted_ = true;
   else
-    whyNot_ = "cannot mount " + image + " (mount exit code " + std::to_string(code) + ")";
+    whyNot_ = "cannot mount on " + mountPoint + " (" + command.front() + " exit code " +
+              std::to_string(code) + ")";
 }
 
 LoopMount::~LoopMount() {

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace korvane::test {
 
-// A volume image mounted through a loop device on an existing folder, unmounted at the end of the
-// object's life even when a test fails. Mounting needs root; check Mounted() and skip otherwise.
+// A volume image mounted on an existing folder, unmounted at the end of the object's life even
+// when a test fails. Mounting needs root; check Mounted() and skip otherwise.
 class LoopMount {
  public:
-  // `type` as mount's -t takes it (a FUSE one such as ntfs-3g included); `options` are added to
-  // "loop"; the mount tool's output goes to the log file.
+  // Through a loop device: `type` as mount's -t takes it (a FUSE one such as ntfs-3g included);
+  // `options` are added to "loop"; the mount tool's output goes to the log file.
   LoopMount(const std::string& image, const std::string& mountPoint, const std::string& type,
             const std::string& options, const std::string& log);
+  // By the command given (its program and arguments), such as a FUSE driver that reads the
+  // image itself; its output goes to the log file.
+  LoopMount(const std::vector<std::string>& command, const std::string& mountPoint,
+            const std::string& log);
   ~LoopMount();
   LoopMount(const LoopMount&) = delete;
   LoopMount& operator=(const LoopMount&) = delete;
