@@ -81,7 +81,9 @@ void Converter::OnConvert() {
       lastRun_ = RunOutcome::kLocked;
       return;
     }
+    // What a run or an undo cut short left: its temporary files and the claims of its names.
     fs_.RemoveTemporaries(destination);
+    for (const PassPlan& pass : passes) fs_.RemoveTemporaries(FolderOf(pass.pattern));
   } catch (const std::exception& failure) {
     // Converted as an unlocked folder is; the error keeps the old folders from being declared
     // safe to delete.

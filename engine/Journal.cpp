@@ -153,16 +153,19 @@ bool ParseKind(std::string_view text, EntryStatus::Kind& kind) {
   return false;
 }
 
-bool ParseEntry(const std::vector<std::string>& fields, bool firstVersion, JournalEntry& entry) {
-  if (fields[0] == kMoved && fields.size() == (firstVersion ? 3u : 6u)) {
-    entry = {JournalEntry::Kind::kMoved, fields[1], fields[2], {}, {}};
-    if (firstVersion) return true;
+// A moved ghost's line: 3 fields in the first version, 6 in the next two, 7 since.
+bool ParseEntry(const std::vector<std::string>& fields, std::size_t movedFields,
+                JournalEntry& entry) {
+  if (fields[0] == kMoved && fields.size() == movedFields) {
+    entry = {JournalEntry::Kind::kMoved, fields[1], fields[2], {}, {}, 0};
+    if (movedFields == 3) return true;
     EntryStatus& moved = entry.moved.emplace();
     return ParseKind(fields[3], moved.kind) && ParseNumber(fields[4], moved.size) &&
-           ParseNumber(fields[5], moved.modified);
+           ParseNumber(fields[5], moved.modified) &&
+           (movedFields == 6 || ParseNumber(fields[6], entry.permissions, 8));
   }
   if (fields[0] != kRewritten || fields.size() != 9) return false;
-  entry = {JournalEntry::Kind::kRewritten, fields[1], fields[2], {}, {}};
+  entry = {JournalEntry::Kind::kRewritten, fields[1], fields[2], {}, {}, 0};
   UndoRewrite::Record& record = entry.rewrite;
   record.readOnly = fields[3] == "1";
   record.insertion = fields[4];
@@ -259,13 +262,16 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
     if (entry.kind == JournalEntry::Kind::kMoved) {
       // Numbers written in place: this runs once per ghost.
       const EntryStatus moved = entry.moved.value_or(EntryStatus{});
-      char size[24], modified[24];
+      char size[24], modified[24], permissions[16];
       const char* sizeEnd = std::to_chars(size, size + sizeof size, moved.size).ptr;
       const char* modifiedEnd =
           std::to_chars(modified, modified + sizeof modified, moved.modified).ptr;
+      const char* permissionsEnd =
+          std::to_chars(permissions, permissions + sizeof permissions, entry.permissions, 8).ptr;
       AppendLine(lines, {kMoved, oldPath, newPath, kKindNames[static_cast<std::size_t>(moved.kind)],
                          std::string_view(size, sizeEnd - size),
-                         std::string_view(modified, modifiedEnd - modified)});
+                         std::string_view(modified, modifiedEnd - modified),
+                         std::string_view(permissions, permissionsEnd - permissions)});
       continue;
     }
     const UndoRewrite::Record& record = entry.rewrite;
@@ -328,6 +334,7 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
   std::vector<std::string> fields;
   bool firstVersion = false;
   bool relative = false;  // its paths are relative to the roots
+  bool places = false;    // it records the places of folders and moved ghosts' permissions
   JournalHeader& header = journal.header;
   // The entries of a batch not yet closed.
   std::vector<JournalEntry> batch;
@@ -339,6 +346,7 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
     if (!journal.headerRead) {
       firstVersion = fields.size() == 5 && fields[1] == kFirstVersion;
       relative = fields.size() == 5 && (fields[1] == kVersion || fields[1] == kThirdVersion);
+      places = fields.size() == 5 && fields[1] == kVersion;
       if (fields.size() != 5 || fields[0] != kMagic ||
           (!relative && !firstVersion && fields[1] != kSecondVersion) ||
           !ParseNumber(fields[2], header.time))
@@ -352,7 +360,7 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
       RecordedFolder& folder = header.oldFolders.emplace_back();
       if (fields.size() != 3 || !ParseNumber(fields[2], folder.permissions, 8)) break;
       folder.path = UnderRoot(header.oldRoot, fields[1]);
-    } else if (fields[0] == kPlace && relative) {
+    } else if (fields[0] == kPlace && places) {
       if (fields.size() != 3) break;
       header.places.push_back({fields[1], fields[2]});
     } else if (fields[0] == kBatch && !firstVersion) {
@@ -362,7 +370,7 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
       batch.clear();
     } else {
       JournalEntry entry;
-      if (!ParseEntry(fields, firstVersion, entry)) break;
+      if (!ParseEntry(fields, firstVersion ? 3 : places ? 7 : 6, entry)) break;
       if (relative) {
         entry.oldPath = UnderRoot(header.oldRoot, std::move(entry.oldPath));
         entry.newPath = UnderRoot(header.newRoot, std::move(entry.newPath));

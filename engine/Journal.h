@@ -51,9 +51,13 @@ struct JournalEntry {
   std::string oldPath;
   std::string newPath;
   UndoRewrite::Record rewrite;  // for kRewritten
-  // For kMoved: what the ghost was as it moved (its kind, size and modification time), which an
-  // undo finds again before it moves it back; none in a journal of version 1.
+  // For kMoved: what the ghost was as it moved (its kind, size and modification time, as its new
+  // volume keeps them), which an undo finds again before it moves it back; none in a journal of
+  // version 1.
   std::optional<EntryStatus> moved;
+  // For kMoved: its permissions under its old name, which a volume without permissions of its own
+  // loses; 0 where none were recorded (before version 4, or a system without them).
+  std::uint32_t permissions = 0;
 };
 
 struct Journal {

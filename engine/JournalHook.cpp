@@ -15,6 +15,7 @@ ErrorCode JournalHook::BeforeNewNames(const std::vector<MoveJob*>& moves) {
     const auto* rewrite = dynamic_cast<const FirstWordRewrite*>(move->rewrite);
     if (!move->facts.rewritten || rewrite == nullptr) {
       entry.moved = move->facts.landed;
+      entry.permissions = move->facts.source.permissions;
       continue;
     }
     entry.kind = JournalEntry::Kind::kRewritten;

@@ -16,9 +16,10 @@ namespace {
 
 bool Missing(ErrorCode code) { return code == kNotFound || code == kPathNotFound; }
 
-// How the system tells names apart: two ghosts whose new names it takes for one cannot both move.
-std::string NameKey(std::string name) {
-  if (kNamesIgnoreCase)
+// How the new ghost folder tells names apart: two ghosts whose new names it takes for one cannot
+// both move.
+std::string NameKey(std::string name, bool ignoreCase) {
+  if (ignoreCase)
     for (char& c : name)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return name;
@@ -90,7 +91,8 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
     ghost.unmovable = Unmovable::kNoTitle;
     return;
   }
-  const std::string key = NameKey(ghost.to.substr(ghost.to.rfind(kSeparator) + 1));
+  const std::string key =
+      NameKey(ghost.to.substr(ghost.to.rfind(kSeparator) + 1), plan.namesIgnoreCase);
   // Taken by a ghost planned before this one: the first moves, the others stay.
   if (plan.claimed.contains(key)) {
     ghost.refused = kFileExists;
@@ -138,13 +140,18 @@ void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
                const std::vector<FoundFile>& found, bool examine) {
   const PassPlan& passPlan = plan.passes[pass];
   if (!plan.listed) {
+    // Asked of the volume, not of the system: exFAT, FAT and folders marked so fold case on
+    // Linux too. Unknown counts as folding, which never takes one name for two.
+    plan.namesIgnoreCase = true;
+    fs.NamesIgnoreCase(plan.destination, plan.namesIgnoreCase);
     // One listing instead of a look at each new name; without it, each name is looked at.
     plan.listed = true;
     try {
       std::vector<FoundFile> entries;
       if (fs.Find(plan.destination + kSeparator + "*", entries) != kSuccess) plan.listed = false;
       for (const FoundFile& entry : entries)
-        plan.taken.insert(NameKey(entry.path.substr(entry.path.rfind(kSeparator) + 1)));
+        plan.taken.insert(
+            NameKey(entry.path.substr(entry.path.rfind(kSeparator) + 1), plan.namesIgnoreCase));
     } catch (const std::exception&) {
       plan.listed = false;
     }

@@ -67,6 +67,7 @@ struct ConversionPlan {
   // first ghost is planned (listed); and the new names of the ghosts planned to move.
   std::set<std::string> taken;
   bool listed = false;
+  bool namesIgnoreCase = false;   // the ghost folder takes names that differ in case for one
   bool destinationThere = false;  // the ghost folder exists (or is still to be made)
   std::set<std::string> claimed;
 };

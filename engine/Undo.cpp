@@ -174,6 +174,17 @@ void MakeDeletedFolder(FileSystem& fs, const JournalHeader& header, const std::s
     if (recorded.path == folder) fs.SetPermissions(folder, recorded.permissions);
 }
 
+// Gives a ghost moved back as it was the permissions it had before the run, which a volume
+// without permissions of its own (NTFS or exFAT through FUSE) did not keep.
+void RestorePermissions(FileSystem& fs, const JournalEntry& entry) {
+  EntryStatus now;
+  if (entry.kind != JournalEntry::Kind::kMoved || entry.permissions == 0 ||
+      fs.Status(entry.oldPath, now) != kSuccess || now.kind != EntryStatus::Kind::kFile ||
+      now.permissions == entry.permissions)
+    return;
+  fs.SetPermissions(entry.oldPath, entry.permissions);
+}
+
 // Moves back, in batches, the ghosts that can go back: the batch looks at each as it goes. The
 // ghost folders are held from the start, and one that changed stops the undo before its next batch.
 void MoveBack(FileSystem& fs, const JournalHeader& header,
@@ -232,6 +243,7 @@ void MoveBack(FileSystem& fs, const JournalHeader& header,
           ghosts.emplace_back(UndoneGhost{job.from, job.to, Outcome::kRestored, job.result.move});
       if (ghost.error == kSuccess) {
         if (job.result.bothKept) ghost.outcome = Outcome::kKeptBoth;
+        RestorePermissions(fs, *entries[at]);
         continue;
       }
       if (job.onlyRewritten && job.result.content == RewrittenMove::Content::kKept) {
@@ -276,10 +288,16 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
   // The same locks as a run of the installations takes, whatever the journal holds: a run still
   // going, into these folders or out of them, is neither undone nor marked undone.
   RunLocks locks;
-  if (LockRun(fs, NewGhostFolder(fs, journal.header.newRoot),
-              PlanPasses(fs, journal.header.oldRoot), locks) == kLockHeld) {
+  const std::string destination = NewGhostFolder(fs, journal.header.newRoot);
+  const std::array<PassPlan, 4> passes = PlanPasses(fs, journal.header.oldRoot);
+  if (LockRun(fs, destination, passes, locks) == kLockHeld) {
     result.locked = true;
     return result;
+  }
+  if (!dryRun) {
+    // What a run or an undo cut short left: its temporary files and the claims of its names.
+    fs.RemoveTemporaries(destination);
+    for (const PassPlan& pass : passes) fs.RemoveTemporaries(FolderOf(pass.pattern));
   }
   std::vector<const JournalEntry*> entries;
   for (auto entry = journal.entries.rbegin(); entry != journal.entries.rend(); ++entry) {

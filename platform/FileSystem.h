@@ -30,8 +30,6 @@ inline constexpr ErrorCode kCrossVolume = 17;    // ERROR_NOT_SAME_DEVICE
 inline constexpr ErrorCode kIsFolder = 267;      // ERROR_DIRECTORY
 inline constexpr ErrorCode kNotRegular = 222;    // ERROR_BAD_FILE_TYPE
 inline constexpr ErrorCode kNotFolder = 267;     // ERROR_DIRECTORY
-// Names that differ only in the case of ASCII letters name one entry.
-inline constexpr bool kNamesIgnoreCase = true;
 #else
 inline constexpr ErrorCode kOutOfMemory = ENOMEM;
 inline constexpr ErrorCode kLockHeld = EWOULDBLOCK;
@@ -47,7 +45,6 @@ inline constexpr ErrorCode kCrossVolume = EXDEV;
 inline constexpr ErrorCode kIsFolder = EISDIR;
 inline constexpr ErrorCode kNotRegular = EINVAL;
 inline constexpr ErrorCode kNotFolder = ENOTDIR;
-inline constexpr bool kNamesIgnoreCase = false;
 #endif
 
 // What an entry is, read without following a link.

@@ -33,6 +33,18 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Whether the folder holds an entry of exactly the name of path, case included.
+bool ExactlyNamed(FileSystem& fs, const std::string& path) {
+  std::vector<FoundFile> found;
+  if (fs.Find(path, found) != kSuccess) return false;
+  const std::string name = path.substr(path.rfind(kSeparator) + 1);
+  for (const FoundFile& entry : found)
+    if (entry.path.size() > name.size() && entry.path.ends_with(name) &&
+        entry.path[entry.path.size() - name.size() - 1] == kSeparator)
+      return true;
+  return false;
+}
+
 // The rewrite the new name's content comes from: none when the file moves as it is.
 ContentRewrite* RewriteOf(const MoveJob& job) {
   return job.facts.rewritten ? job.rewrite : nullptr;
@@ -237,9 +249,12 @@ ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatu
                        const std::string& to, const EntryStatus& toStatus, ContentRewrite* rewrite,
                        bool& same) {
   same = false;
-  // Where names that differ in case are one name, the new name may be the old one itself: a
-  // completion would remove the only copy.
-  if (kNamesIgnoreCase && SameIgnoringCase(from, to)) return kSuccess;
+  // Where names that differ in case are one name, the new name may be the old one itself, or
+  // another name's (a twin's converted copy): a completion would remove the only copy. Unknown
+  // counts as one name.
+  bool ignoreCase = true;
+  fs.NamesIgnoreCase(FolderOf(to), ignoreCase);
+  if (ignoreCase && (SameIgnoringCase(from, to) || !ExactlyNamed(fs, to))) return kSuccess;
   if (fromStatus.kind == Kind::kLink && toStatus.kind == Kind::kLink) {
     // A link whose target cannot be read (or compared, as on Windows) is not this move's.
     std::string fromTarget, toTarget;

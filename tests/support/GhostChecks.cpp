@@ -55,6 +55,10 @@ std::string GhostProblem(const GhostInstallation& at, const Ghost& ghost, Whole 
   const std::optional<std::string> now = Content(ghost.newPath);
   const std::string name = Short(at, ghost.oldPath) + ": ";
   if (!old && !now) return name + "lost, neither there nor at " + Short(at, ghost.newPath);
+  // Where renames cannot refuse a taken name, a move claims the new name with an empty file
+  // first: killed then, the ghost is still whole at its old place, and the next run removes the
+  // claim.
+  if (whole == Whole::kEitherPlace && now && now->empty() && old && *old == ghost.bytes) return {};
   if (now && *now != ghost.converted) {
     const std::string what =
         *now == ghost.bytes && ghost.bytes != ghost.converted ? " (moved, not rewritten)" : "";
