@@ -19,6 +19,7 @@
 #include "platform/FileSystemWrapper.h"
 #include "platform/SafeMove.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "tests/engine/Installation.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane::test {
@@ -307,6 +308,35 @@ INSTANTIATE_TEST_SUITE_P(Room, FullJournalDisk,
                                          std::pair<std::size_t, std::size_t>{0, 10},
                                          std::pair<std::size_t, std::size_t>{1, 0},
                                          std::pair<std::size_t, std::size_t>{2, 0}));
+
+// A journal that cannot take a batch stops the run, and the line names the journal, not a ghost.
+TEST_F(JournalUndoTest, AFullJournalDiskStopsTheRunNamingTheJournal) {
+  Installation at(fs);
+  std::vector<std::string> ghosts;
+  for (int i = 10; i < 50; ++i) {
+    ghosts.push_back(at.Old("ghosts", "map" + std::to_string(i) + ".boo_01"));
+    WriteBytes(ghosts.back(), "ghost");
+  }
+  setenv("XDG_STATE_HOME", (at.dir / "state").c_str(), 1);
+  at.converter.WriteJournals(true);
+  // Room for the journal's header, not for the lines of the first batch.
+  fs.room = 1000;
+  at.converter.OnConvert();
+  unsetenv("XDG_STATE_HOME");
+
+  const std::string& console = at.state.Console();
+  EXPECT_NE(console.find("*Error* : \"" + at.converter.LastJournal() + "\" -> " +
+                         fs.ErrorText(kDiskFull) +
+                         "\r\nThe run stopped: its journal cannot be written, and no ghost moves "
+                         "unrecorded.\r\n"),
+            std::string::npos)
+      << console;
+  for (const std::string& ghost : ghosts) {
+    EXPECT_EQ(ReadBytes(ghost), "ghost");
+    EXPECT_EQ(console.find("\"" + ghost + "\""), std::string::npos) << console;
+  }
+  EXPECT_TRUE(at.state.errorFlag);
+}
 
 // The undo's mark reads whatever the journal ends with, and a mark that cannot be written is
 // reported, the run left not undone.

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Journal.h"
+#include "engine/JournalHook.h"
+#include "engine/Undo.h"
+#include "platform/SafeMove.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
 
@@ -112,6 +116,58 @@ TEST(LockedDestinationTest, ASecondRunOutOfTheSameOldFoldersConvertsNothing) {
   for (const Ghost& ghost : ghosts) EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
   EXPECT_TRUE(ListNames(second.state.newRoot + "/system/ghosts").empty());
 }
+
+// Where another run holds a lock while an undo starts, and whether the journal of the run to undo
+// has any ghost yet.
+struct HeldCase {
+  const char* name;
+  const char* folder;  // below the temporary folder
+  bool entries;
+};
+
+void PrintTo(const HeldCase& held, std::ostream* out) { *out << held.name; }
+
+class UndoWhileARunHoldsAFolder : public testing::TestWithParam<HeldCase> {};
+
+// An undo takes the locks a run takes, old folders and new, whatever its journal holds: a run
+// still going is neither undone nor marked undone.
+TEST_P(UndoWhileARunHoldsAFolder, ChangesNothing) {
+  PosixFileSystem fs;
+  Installation at(fs);
+  const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
+  const std::string state = at.dir / "state";
+  stdfs::create_directories(PathOf(state));
+  stdfs::create_directories(PathOf(at.New("")));
+  JournalWriter writer;
+  ASSERT_EQ(writer.Create(fs, state, {1, at.state.oldRoot, at.state.newRoot, {}, {}}), kSuccess);
+  if (GetParam().entries) {
+    JournalHook hook(writer);
+    std::vector<MoveJob> jobs(1);
+    jobs[0].from = ghosts[1].oldPath;
+    jobs[0].to = ghosts[1].newPath;
+    ASSERT_EQ(MoveBatch(fs, jobs, &hook), kSuccess);
+    ASSERT_EQ(jobs[0].result.move, kSuccess);
+  }
+  Journal journal;
+  ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+  const std::vector<std::string> before = at.AllFiles();
+
+  OtherHolder other(at.dir / GetParam().folder);
+  ASSERT_TRUE(other.Holds());
+  const UndoResult result = UndoRun(fs, journal, false);
+  EXPECT_TRUE(result.locked);
+  EXPECT_FALSE(result.Complete());
+  EXPECT_EQ(at.AllFiles(), before);
+  ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
+  EXPECT_FALSE(journal.undone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, UndoWhileARunHoldsAFolder,
+    testing::Values(HeldCase{"NewFolderEmptyJournal", "new/system/ghosts", false},
+                    HeldCase{"OldFolderEmptyJournal", "old/ghosts_sib", false},
+                    HeldCase{"OldFolder", "old/ghosts", true}),
+    [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane::test
