@@ -14,6 +14,8 @@
 #include "folders/InstallationLayout.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
+#include "tests/support/ExternalTool.h"
+#include "tests/support/ScopedTmpfs.h"
 
 namespace korvane::test {
 namespace {
@@ -178,6 +180,31 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_TRUE(plan.ghosts[0].wordBefore.ends_with("w01"));
                  }}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
+// A ghost in an old folder that cannot be changed could not leave it: the plan says so, and the
+// run leaves it where it is, without copying it anywhere.
+TEST(PlanOfALockedFolder, KeepsItsGhostsWhereTheyAre) {
+  ScopedTmpfs volume(4u << 20);
+  if (!volume.Mounted()) GTEST_SKIP() << volume.WhyNot();
+  PosixFileSystem fs;
+  Installation at(fs);
+  at.state.oldRoot = volume.Path();
+  WriteBytes(volume / "ghosts/bigmap01.grec", kText);
+  WriteBytes(volume / "ghosts/bigmap01.boo_01", "b");
+  ASSERT_EQ(RunTool({"mount", "-o", "remount,ro", volume.Path()}, at.dir / "mount.log"), 0);
+
+  const ConversionPlan plan = Plan(fs, at);
+  ASSERT_EQ(plan.ghosts.size(), 2u);
+  for (const PlannedGhost& ghost : plan.ghosts)
+    EXPECT_EQ(ghost.unmovable, Unmovable::kFolderLocked) << ghost.from;
+  at.converter.OnConvert();
+  for (const PlannedGhost& ghost : plan.ghosts)
+    EXPECT_TRUE(Contains(at.state.Console(),
+                         "*Error* : \"" + ghost.from + "\" -> its folder cannot be changed"))
+        << at.state.Console();
+  EXPECT_TRUE(stdfs::is_empty(PathOf(at.New(""))));
+  EXPECT_TRUE(at.state.errorFlag);
+}
 
 // Journals of the test's own, in its temporary folder.
 class JournaledRunTest : public testing::Test {
