@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/ContentHash.h"
+#include "engine/FirstWord.h"
 #include "engine/Journal.h"
 #include "engine/JournalHook.h"
 #include "engine/Undo.h"
@@ -95,7 +97,8 @@ class JournalUndoTest : public testing::Test {
   }
 
   // Moves the named ghosts in one batch under a journal whose header names the two roots (the
-  // test's own by default); joint is what the run's paths hold between a root and its folders.
+  // test's own by default), a .grec with its first word rewritten as a run rewrites it; joint is
+  // what the run's paths hold between a root and its folders.
   Journal MoveWithJournal(const std::vector<std::string>& names, std::string oldRoot = "",
                           std::string newRoot = "", const std::string& joint = "/") {
     stdfs::create_directories(New(""));
@@ -104,9 +107,11 @@ class JournalUndoTest : public testing::Test {
     JournalWriter writer;
     EXPECT_EQ(writer.Create(fs, state, {1, oldRoot, newRoot, {}}), kSuccess);
     std::vector<MoveJob> jobs(names.size());
+    std::deque<FirstWordRewrite> rewrites;
     for (std::size_t at = 0; at < names.size(); ++at) {
       jobs[at].from = dir.Path() + "/old" + joint + "ghosts/" + names[at];
       jobs[at].to = dir.Path() + "/new" + joint + "system/ghosts/" + names[at];
+      if (names[at].ends_with(".grec")) jobs[at].rewrite = &rewrites.emplace_back("ral");
     }
     JournalHook hook(writer);
     MoveBatch(fs, jobs, &hook);
@@ -177,6 +182,55 @@ TEST_F(JournalUndoTest, APathNotBelowItsRootIsWrittenWhole) {
   EXPECT_EQ(journal.entries[0].oldPath, Old("a.boo_01"));
   EXPECT_EQ(journal.entries[0].newPath, New("a.boo_01"));
 }
+
+// Line ends of every kind, alike or mixed, many or few, one across the end of a chunk read: the
+// undo of a rewritten .grec gives back every one as it was.
+struct LineEndCase {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.name; }
+
+class LineEndsGoBack : public JournalUndoTest, public testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(LineEndsGoBack, ThroughTheJournal) {
+  WriteBytes(Old("a.grec"), GetParam().bytes);
+  const Journal journal = MoveWithJournal({"a.grec"});
+  ASSERT_EQ(journal.entries.size(), 1u);
+  ASSERT_EQ(journal.entries[0].kind, JournalEntry::Kind::kRewritten);
+  const UndoResult result = UndoRun(fs, journal, false);
+  EXPECT_TRUE(result.Complete());
+  EXPECT_TRUE(ReadBytes(Old("a.grec")) == GetParam().bytes);
+  EXPECT_FALSE(stdfs::exists(New("a.grec")));
+}
+
+// Lines alternating between a bare LF and CR LF, as many as make the file this long.
+std::string Alternating(std::size_t length) {
+  std::string bytes = "map01 1\n";
+  for (bool bare = false; bytes.size() < length; bare = !bare) bytes += bare ? "x\n" : "x\r\n";
+  return bytes;
+}
+
+// A first line whose end (whose CR, once rewritten) is the last byte of the first chunk read
+// (256 KiB), then the rest.
+std::string AcrossAChunk(const std::string& end, const std::string& rest) {
+  // "ab " becomes "tv_ral_ab ".
+  return "ab " + std::string((256 << 10) - 1 - 10, 'x') + end + rest;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineEndsGoBack,
+    testing::Values(LineEndCase{"AllBare", "map01 1\n2\n3\n"},
+                    LineEndCase{"AllCrLf", "map01 1\r\n2\r\n"},
+                    LineEndCase{"FirstCrLfThenBare", "map01 1\r\n2\n3\n"},
+                    LineEndCase{"MixedWithLoneCrs", "map01 \r1\n\r\r\n2\r\r3\n\n\r\n\r"},
+                    LineEndCase{"NoLineEndAfterTheLast", "map01 1\n2\r\n3"},
+                    LineEndCase{"AlternatingLong", Alternating(600 << 10)},
+                    LineEndCase{"BareAcrossAChunk", AcrossAChunk("\n", "y\r\nz\n")},
+                    LineEndCase{"CrLfAcrossAChunk", AcrossAChunk("\r\n", "y\nz\r\n")},
+                    LineEndCase{"LoneCrAtAChunksEnd", AcrossAChunk("\r", "y\nz\r\n")}),
+    [](const testing::TestParamInfo<LineEndCase>& info) { return info.param.name; });
 
 // What may happen to a converted ghost between the run and its undo: only the very file the run
 // moved goes back; anything else stays where it is, as it is.
