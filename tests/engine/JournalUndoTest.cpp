@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/FirstWord.h"
 #include "engine/Journal.h"
 #include "engine/JournalHook.h"
+#include "engine/RunHistory.h"
 #include "engine/Undo.h"
 #include "platform/FileSystemWrapper.h"
 #include "platform/SafeMove.h"
@@ -124,7 +126,9 @@ class JournalUndoTest : public testing::Test {
   PosixFileSystem real;
   FullDiskFileSystem fs{real};
   TempDir dir;
-  const std::string state = (stdfs::create_directories(dir / "state"), dir / "state");
+  // The state folder, as the system names it for XDG_STATE_HOME=<dir>/state.
+  const std::string state =
+      (stdfs::create_directories(dir / "state/Korvane"), dir / "state/Korvane");
 };
 
 TEST_F(JournalUndoTest, AGhostMovedAsItIsRecordsWhatItWas) {
@@ -410,6 +414,38 @@ TEST_F(JournalUndoTest, AStateFolderThatIsAFileIsAnError) {
   EXPECT_TRUE(paths.empty());
   WriteBytes(dir / "file", "");
   EXPECT_EQ(ListJournals(fs, dir / "file", paths), kNotFolder);
+}
+
+// A journal far larger than any run writes (damaged, or put there by someone else) is refused
+// unread and listed as damaged; the other runs still list and undo.
+TEST_F(JournalUndoTest, AJournalTooLargeToReadIsDamagedAndTheOthersStillUndo) {
+  WriteBytes(Old("a.boo_01"), "ghost");
+  const Journal moved = MoveWithJournal({"a.boo_01"});
+  // Named as the last run, and sparse: its three gigabytes take no room.
+  const std::string huge = state + "/29991231T235959Z-999999.journal";
+  WriteBytes(huge, "");
+  stdfs::resize_file(huge, 3ull << 30);
+
+  const char* saved = std::getenv("XDG_STATE_HOME");
+  const std::optional<std::string> stateHome =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  std::vector<Journal> runs;
+  const ErrorCode read = ReadHistory(fs, runs);
+  stateHome ? setenv("XDG_STATE_HOME", stateHome->c_str(), 1) : unsetenv("XDG_STATE_HOME");
+  ASSERT_EQ(read, kSuccess);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1].path, huge);
+  EXPECT_TRUE(runs[1].damaged);
+  EXPECT_FALSE(runs[1].headerRead);
+  Journal again;
+  EXPECT_EQ(ReadJournal(fs, huge, again), kTooLarge);
+
+  EXPECT_EQ(runs[0].path, moved.path);
+  EXPECT_FALSE(runs[0].damaged);
+  ASSERT_EQ(runs[0].entries.size(), 1u);
+  EXPECT_TRUE(UndoRun(fs, runs[0], false).Complete());
+  EXPECT_EQ(ReadBytes(Old("a.boo_01")), "ghost");
 }
 
 // Runs started under different time zones, and after the clock was set back, are listed in the

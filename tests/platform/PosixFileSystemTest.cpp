@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,6 +48,54 @@ TEST(PosixErrors, AreTheSystemCodes) {
   std::unique_ptr<FolderLock> lock;
   EXPECT_EQ(files->MakeFolder(dir / "a/b"), ENOENT);
   EXPECT_EQ(files->LockFolder(dir / "none", lock), ENOENT);
+}
+
+// A sparse file of the given size: its bytes are a hole, and take no room.
+std::string SparseFile(const TempDir& dir, std::uint64_t size) {
+  const std::string path = dir / "sparse";
+  test::WriteBytes(path, "");
+  fs::resize_file(path, size);
+  return path;
+}
+
+// A file larger than any journal is refused unread, with nothing held of it.
+TEST(PosixReadSmallFile, RefusesAFileLargerThanTheLimit) {
+  TempDir dir;
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+  std::string bytes = "left from before";
+  EXPECT_EQ(files->ReadSmallFile(SparseFile(dir, kSmallFileLimit + 1), bytes), kTooLarge);
+  EXPECT_EQ(bytes, "");
+}
+
+// Memory that cannot be had for a file within the limit is an error, not an exception: the
+// process may map only a little more than it has, and the file is larger than that.
+TEST(PosixReadSmallFile, ReportsMemoryThatCannotBeHad) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run with its address space limited";
+#else
+  TempDir dir;
+  const std::string path = SparseFile(dir, 512 << 20);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The size of the process's address space, in pages, is the first number of statm.
+    unsigned long pages = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (statm == nullptr || fscanf(statm, "%lu", &pages) != 1) _exit(2);
+    fclose(statm);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    limit.rlim_cur = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + (64 << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    const std::unique_ptr<FileSystem> files = NativeFileSystem();
+    std::string bytes;
+    _exit(files->ReadSmallFile(path, bytes) == kOutOfMemory && bytes.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 // The folder of the journals, with XDG_STATE_HOME and HOME as the case sets them (null: unset);
