@@ -478,6 +478,64 @@ TEST_F(JournalUndoTest, RunsAreOrderedByTheirNumberWhateverTheClock) {
   EXPECT_EQ(listed, created);
 }
 
+// Whatever names are in the state folder, made by hand or by someone else, the runs after them
+// are numbered one past the largest of this program's numbers, and listed last in that order.
+struct NamesCase {
+  const char* name;
+  std::vector<std::string> present;
+  std::string next;  // the number of the next run
+  std::string afterNext;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.name; }
+
+class JournalNumbers : public JournalUndoTest, public testing::WithParamInterface<NamesCase> {};
+
+TEST_P(JournalNumbers, GrowPastEveryNameThere) {
+  for (const std::string& name : GetParam().present) WriteBytes(state + "/" + name, "");
+  std::vector<std::string> created;
+  for (int run = 0; run < 2; ++run) {
+    JournalWriter writer;
+    ASSERT_EQ(writer.Create(fs, state, {1765900000, "old", "new", {}}), kSuccess);
+    created.push_back(writer.Path());
+  }
+  EXPECT_EQ(stdfs::path(created[0]).filename(), "20251216T154640Z-" + GetParam().next + ".journal");
+  EXPECT_EQ(stdfs::path(created[1]).filename(),
+            "20251216T154640Z-" + GetParam().afterNext + ".journal");
+  std::vector<std::string> listed;
+  ASSERT_EQ(ListJournals(fs, state, listed), kSuccess);
+  ASSERT_EQ(listed.size(), GetParam().present.size() + 2);
+  EXPECT_EQ(std::vector<std::string>(listed.end() - 2, listed.end()), created);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, JournalNumbers,
+    testing::Values(
+        NamesCase{"None", {}, "000001", "000002"},
+        NamesCase{"SixDigitsFull", {"20251216T154640Z-999999.journal"}, "1000000", "1000001"},
+        NamesCase{"EightDigits", {"20250101T000000Z-9999999.journal"}, "10000000", "10000001"},
+        NamesCase{"LargestOfManyInAnyOrder",
+                  {"20250101T000000Z-000123.journal", "20240101T000000Z-99999999.journal",
+                   "20260101T000000Z-1000000.journal"},
+                  "100000000",
+                  "100000001"},
+        NamesCase{"LargestMachineNumber",
+                  {"20250101T000000Z-18446744073709551615.journal"},
+                  "18446744073709551616",
+                  "18446744073709551617"},
+        NamesCase{"BeyondAnyMachineNumber",
+                  {"20250101T000000Z-" + std::string(40, '9') + ".journal"},
+                  "1" + std::string(40, '0'),
+                  "1" + std::string(39, '0') + "1"},
+        NamesCase{"NotThisProgramsNames",
+                  {"20250101T000000Z-00000099999999.journal", "20250101T000000Z--9999999.journal",
+                   "20250101T000000Z-+9999999.journal", "20250101T000000Z-99999x.journal",
+                   "20250101T000000Z-99999.journal", "2025010xT000000Z-9999999.journal",
+                   "20250101-000000Z-9999999.journal", "20251216-030000-01.journal"},
+                  "000001",
+                  "000002"}),
+    [](const testing::TestParamInfo<NamesCase>& info) { return info.param.name; });
+
 // A journal as the first version wrote it: its moved ghosts carry no status, and still go back.
 // The journals of earlier versions, with absolute paths: the first without the status of a ghost
 // moved as it was nor closing lines of batches, the second with both.
