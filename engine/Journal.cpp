@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "engine/ContentHash.h"
+#include "engine/GhostSets.h"
+#include "engine/TagInsertion.h"
 #include "platform/Path.h"
 
 namespace korvane {
@@ -162,6 +164,10 @@ bool ParseEntry(const std::vector<std::string>& fields, bool firstVersion, Journ
   entry = {JournalEntry::Kind::kRewritten, fields[1], fields[2], {}, {}};
   UndoRewrite::Record& record = entry.rewrite;
   record.readOnly = fields[3] == "1";
+  // Only what a run puts into a first word: an undo takes exactly that much out.
+  if (std::none_of(std::begin(kGhostSets), std::end(kGhostSets),
+                   [&](const GhostSet* set) { return fields[4] == TagText(set->tag); }))
+    return false;
   record.insertion = fields[4];
   const std::optional<LineEnds> lineEnds = LineEnds::FromText(fields[6]);
   if (!lineEnds) return false;

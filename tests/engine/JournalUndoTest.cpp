@@ -536,6 +536,76 @@ INSTANTIATE_TEST_SUITE_P(
                   "000002"}),
     [](const testing::TestParamInfo<NamesCase>& info) { return info.param.name; });
 
+// A journal line as a run writes it: its fields, each followed by a tab, then their check.
+std::string CheckedLine(const std::string& fields) {
+  ContentHash check;
+  check.Add(fields);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(check.Value()));
+  return fields + text + "\n";
+}
+
+// The insertion of a rewritten ghost, as a journal made or changed by hand may give it: anything
+// but what a run puts into a first word makes its line malformed, the journal damaged there, and
+// the ghost is left as it is.
+struct InsertionCase {
+  const char* name;
+  const char* insertion;
+  bool valid;
+};
+
+void PrintTo(const InsertionCase& c, std::ostream* out) { *out << c.name; }
+
+class JournalInsertion : public JournalUndoTest,
+                         public testing::WithParamInterface<InsertionCase> {};
+
+TEST_P(JournalInsertion, IsOnlyWhatARunInserts) {
+  WriteBytes(Old("a.grec"), "map01 1\n");
+  const Journal moved = MoveWithJournal({"a.grec"});
+  const std::string converted = ReadBytes(New("a.grec"));
+  // The line of the rewritten ghost, its insertion replaced and its check made again.
+  std::string bytes = ReadBytes(moved.path);
+  const std::size_t start = bytes.find("\nrewritten\t") + 1;
+  const std::size_t end = bytes.find('\n', start);
+  std::vector<std::string> fields;
+  for (std::size_t at = start; at < end;) {
+    const std::size_t tab = std::min(bytes.find('\t', at), end);
+    fields.push_back(bytes.substr(at, tab - at));
+    at = tab + 1;
+  }
+  ASSERT_EQ(fields.size(), 10u);
+  fields[4] = GetParam().insertion;
+  std::string line;
+  for (std::size_t at = 0; at + 1 < fields.size(); ++at) line += fields[at] + "\t";
+  bytes.replace(start, end + 1 - start, CheckedLine(line));
+  WriteBytes(moved.path, bytes);
+
+  Journal journal;
+  ASSERT_EQ(ReadJournal(fs, moved.path, journal), kSuccess);
+  EXPECT_EQ(journal.damaged, !GetParam().valid);
+  EXPECT_EQ(journal.entries.size(), GetParam().valid ? 1u : 0u);
+  EXPECT_EQ(UndoRun(fs, journal, false).Complete(), GetParam().valid);
+  if (GetParam().valid) {
+    EXPECT_EQ(ReadBytes(Old("a.grec")), "map01 1\n");
+    return;
+  }
+  EXPECT_EQ(ReadBytes(New("a.grec")), converted);
+  EXPECT_FALSE(stdfs::exists(Old("a.grec")));
+}
+
+// Each set's tag goes into a first word in the same way: a line naming either is whole.
+INSTANTIATE_TEST_SUITE_P(Insertions, JournalInsertion,
+                         testing::Values(InsertionCase{"AsTheRunWroteIt", "tv_ral_", true},
+                                         InsertionCase{"OfTheOtherSet", "tv_sib_", true},
+                                         InsertionCase{"Empty", "", false},
+                                         InsertionCase{"WithoutItsUnderscore", "tv_ral", false},
+                                         InsertionCase{"UnknownTag", "tv_abc_", false},
+                                         InsertionCase{"Doubled", "tv_ral_tv_ral_", false},
+                                         InsertionCase{"UpperCase", "TV_RAL_", false}),
+                         [](const testing::TestParamInfo<InsertionCase>& info) {
+                           return info.param.name;
+                         });
+
 // A journal as the first version wrote it: its moved ghosts carry no status, and still go back.
 // The journals of earlier versions, with absolute paths: the first without the status of a ghost
 // moved as it was nor closing lines of batches, the second with both.
@@ -567,13 +637,7 @@ TEST_P(AnEarlierJournal, StillReadsAndUndoes) {
   };
   if (version == 2) lines.push_back("batch\t2\t");
   std::string bytes;
-  for (const std::string& line : lines) {
-    ContentHash check;
-    check.Add(line);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(check.Value()));
-    bytes += line + text + "\n";
-  }
+  for (const std::string& line : lines) bytes += CheckedLine(line);
   const std::string path = state + "/20251216-030000-01.journal";
   WriteBytes(path, bytes);
 
