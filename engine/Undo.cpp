@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/BatchLimits.h"
 #include "engine/UndoRewrite.h"
 #include "platform/Path.h"
 #include "platform/SafeMove.h"
@@ -161,7 +162,7 @@ void MakeDeletedFolder(FileSystem& fs, const JournalHeader& header, const std::s
 // Moves back, in batches, the ghosts that can go back: the batch looks at each as it goes.
 void MoveBack(FileSystem& fs, const JournalHeader& header,
               const std::vector<const JournalEntry*>& entries, std::vector<UndoneGhost>& ghosts) {
-  constexpr std::size_t kBatch = 256;
+  const std::size_t kBatch = BatchLimitsFor(fs).ghosts;
   constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
   std::set<std::string> folders;
   for (std::size_t first = 0; first < entries.size(); first += kBatch) {

@@ -250,6 +250,9 @@ class FileSystem {
   // kSmallFileLimit, kOutOfMemory when there is no memory to hold it.
   virtual ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) = 0;
 
+  // How many more files the process may have open at once, besides those it has open now.
+  virtual std::uint64_t FilesLeftToOpen() = 0;
+
   // The system's text for an error code, with no line end after it: each caller ends the line
   // as its output needs.
   virtual std::string ErrorText(ErrorCode code) = 0;

@@ -1,9 +1,9 @@
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/NativeFileSystem.h"
+#include "tests/support/LimitedChild.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -75,27 +76,54 @@ TEST(PosixReadSmallFile, ReportsMemoryThatCannotBeHad) {
 #else
   TempDir dir;
   const std::string path = SparseFile(dir, 512 << 20);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The size of the process's address space, in pages, is the first number of statm.
-    unsigned long pages = 0;
-    FILE* statm = fopen("/proc/self/statm", "r");
-    if (statm == nullptr || fscanf(statm, "%lu", &pages) != 1) _exit(2);
-    fclose(statm);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
-    limit.rlim_cur = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + (64 << 20);
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
-    const std::unique_ptr<FileSystem> files = NativeFileSystem();
-    std::string bytes;
-    _exit(files->ReadSmallFile(path, bytes) == kOutOfMemory && bytes.empty() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The size of the process's address space, in pages, is the first number of statm.
+  unsigned long pages = 0;
+  FILE* statm = fopen("/proc/self/statm", "r");
+  ASSERT_NE(statm, nullptr);
+  ASSERT_EQ(fscanf(statm, "%lu", &pages), 1);
+  fclose(statm);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+  const std::uint64_t room = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + (64 << 20);
+  EXPECT_EQ(test::InLimitedChild(RLIMIT_AS, room, limit.rlim_max,
+                                 [&]() -> std::string {
+                                   std::string bytes;
+                                   const ErrorCode code =
+                                       NativeFileSystem()->ReadSmallFile(path, bytes);
+                                   if (code == kOutOfMemory && bytes.empty()) return "";
+                                   return "read " + std::to_string(bytes.size()) + " bytes, code " +
+                                          std::to_string(code);
+                                 }),
+            "");
 #endif
+}
+
+// Where the program is made, the soft limit on open files goes up to the hard one.
+TEST(PosixNativeFileSystem, RaisesTheOpenFileLimitToTheHardOne) {
+  EXPECT_EQ(test::InLimitedChild(RLIMIT_NOFILE, 32, 128,
+                                 []() -> std::string {
+                                   NativeFileSystem();
+                                   rlimit limit{};
+                                   getrlimit(RLIMIT_NOFILE, &limit);
+                                   return limit.rlim_cur == 128
+                                              ? ""
+                                              : "soft limit " + std::to_string(limit.rlim_cur);
+                                 }),
+            "");
+}
+
+// The files a process may still open are exactly those it can open before the system refuses.
+TEST(PosixFilesLeftToOpen, AreThoseThatCanBeOpened) {
+  EXPECT_EQ(test::InLimitedChild(RLIMIT_NOFILE, 64, 64,
+                                 []() -> std::string {
+                                   const std::uint64_t left = NativeFileSystem()->FilesLeftToOpen();
+                                   std::uint64_t opened = 0;
+                                   while (open("/dev/null", O_RDONLY) >= 0) ++opened;
+                                   if (errno == EMFILE && opened == left) return "";
+                                   return "told " + std::to_string(left) + ", opened " +
+                                          std::to_string(opened) + ", then " + strerror(errno);
+                                 }),
+            "");
 }
 
 // The folder of the journals, with XDG_STATE_HOME and HOME as the case sets them (null: unset);
