@@ -98,7 +98,8 @@ void Converter::OnConvert() {
   std::vector<RunEvents*> listeners = {&log};
   listeners.insert(listeners.end(), listeners_.begin(), listeners_.end());
   JournalHook hook(journal_);
-  CarryOut(fs_, PlanConversion(fs_, passes, destination, false), &hook, listeners);
+  CarryOut(fs_, PlanConversion(fs_, passes, destination, false), &hook, listeners,
+           BatchLimitsFor(fs_));
 
   journal_ = {};
   lastRun_ = RunOutcome::kDone;

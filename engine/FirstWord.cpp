@@ -1,6 +1,6 @@
 #include "engine/FirstWord.h"
 
-#include <utility>
+#include "engine/TagInsertion.h"
 
 namespace korvane {
 
@@ -23,7 +23,7 @@ void CutToWholeCharacters(std::string& text) {
 }
 }  // namespace
 
-FirstWordRewrite::FirstWordRewrite(std::string tag) : insertion_("tv_" + std::move(tag) + "_") {}
+FirstWordRewrite::FirstWordRewrite(std::string tag) : insertion_(TagText(tag)) {}
 
 ContentRewrite::Verdict FirstWordRewrite::Examine(std::string_view chunk, bool atEnd) {
   for (const char c : chunk) {

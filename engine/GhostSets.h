@@ -18,6 +18,9 @@ struct GhostSet {
 inline constexpr GhostSet kRalSet{"ghosts", "ral", "Ral", "Ral"};
 inline constexpr GhostSet kSibSet{"ghosts_sib", "sib", "SIB", "Sib"};
 
+// Every ghost set, in the order of the passes.
+inline constexpr const GhostSet* kGhostSets[] = {&kRalSet, &kSibSet};
+
 // The search for one kind of ghost in a set: its folder under the old root + "/*" + extension.
 inline std::string GhostPattern(FileSystem& fs, const std::string& oldRoot, const GhostSet& set,
                                 std::string_view extension) {

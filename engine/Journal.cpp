@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "engine/ContentHash.h"
+#include "engine/GhostSets.h"
+#include "engine/TagInsertion.h"
 #include "platform/Path.h"
 
 namespace korvane {
@@ -168,6 +170,10 @@ bool ParseEntry(const std::vector<std::string>& fields, std::size_t movedFields,
   entry = {JournalEntry::Kind::kRewritten, fields[1], fields[2], {}, {}, 0};
   UndoRewrite::Record& record = entry.rewrite;
   record.readOnly = fields[3] == "1";
+  // Only what a run puts into a first word: an undo takes exactly that much out.
+  if (std::none_of(std::begin(kGhostSets), std::end(kGhostSets),
+                   [&](const GhostSet* set) { return fields[4] == TagText(set->tag); }))
+    return false;
   record.insertion = fields[4];
   const std::optional<LineEnds> lineEnds = LineEnds::FromText(fields[6]);
   if (!lineEnds) return false;
@@ -200,34 +206,59 @@ std::string RunId(std::int64_t time) {
   return text;
 }
 
-// The sequence number in a journal's name; none in the names of the first version, which were
-// local times.
-std::optional<std::uint64_t> Sequence(std::string_view path) {
+// The sequence number in a journal's name, as its decimal digits: zero-padded to six, never beyond.
+// Numbers have no bound, so that no name, however large its number, makes a later run's number
+// wrap. None in a name this program does not write, such as the local times of the first version.
+std::optional<std::string_view> Sequence(std::string_view path) {
   const std::size_t separator = path.rfind(kSeparator);
   if (separator != std::string_view::npos) path.remove_prefix(separator + 1);
   if (!path.ends_with(kExtension)) return std::nullopt;
   path.remove_suffix(kExtension.size());
-  std::uint64_t sequence = 0;
-  if (path.size() < 18 || path[8] != 'T' || path.substr(15, 2) != "Z-" ||
-      !ParseNumber(path.substr(17), sequence))
-    return std::nullopt;
-  return sequence;
+  // The run's start, then its number: 'd' stands for a digit.
+  constexpr std::string_view kStart = "ddddddddTddddddZ-";
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (path.size() < kStart.size() + 6) return std::nullopt;
+  for (std::size_t at = 0; at < path.size(); ++at) {
+    const char shape = at < kStart.size() ? kStart[at] : 'd';
+    if (shape == 'd' ? !isDigit(path[at]) : path[at] != shape) return std::nullopt;
+  }
+  const std::string_view number = path.substr(kStart.size());
+  if (number.size() > 6 && number.front() == '0') return std::nullopt;
+  return number;
+}
+
+// Whether one sequence number is less than another. Only numbers of six digits start with a zero.
+bool Less(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The number after: "000009" gives "000010", "999999" gives "1000000".
+void Increment(std::string& number) {
+  for (auto digit = number.rbegin(); digit != number.rend(); ++digit) {
+    if (*digit != '9') {
+      ++*digit;
+      return;
+    }
+    *digit = '0';
+  }
+  number.insert(number.begin(), '1');
 }
 }  // namespace
 
 ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
                                 const JournalHeader& header) {
   std::vector<std::string> earlier;
-  std::uint64_t sequence = 0;
   if (ErrorCode code = ListJournals(fs, folder, earlier)) return code;
-  for (const std::string& path : earlier) sequence = std::max(sequence, Sequence(path).value_or(0));
+  // Listed in the order of their numbers, the last one's is the largest.
+  std::string sequence = "000000";
+  for (const std::string& path : earlier)
+    if (const std::optional<std::string_view> number = Sequence(path)) sequence = *number;
   // Another run may take the next number first.
   const std::string stem = folder + kSeparator + RunId(header.time) + "-";
   ErrorCode code = kSuccess;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>(++sequence));
-    path_ = stem + number + std::string(kExtension);
+    Increment(sequence);
+    path_ = stem + sequence + std::string(kExtension);
     code = fs.OpenAppendFile(path_, true, file_);
     if (code == kSuccess || fs.EntryExists(path_) != kSuccess) break;
   }
@@ -394,10 +425,10 @@ ErrorCode ListJournals(FileSystem& fs, const std::string& folder, std::vector<st
     return code;
   for (const FoundFile& file : found) paths.push_back(file.path);
   std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
-    const std::optional<std::uint64_t> first = Sequence(a), second = Sequence(b);
+    const std::optional<std::string_view> first = Sequence(a), second = Sequence(b);
     // The journals of the first version were all written before any of today's.
     if (first.has_value() != second.has_value()) return !first.has_value();
-    if (first != second) return *first < *second;
+    if (first && *first != *second) return Less(*first, *second);
     return a < b;
   });
   return kSuccess;

@@ -14,13 +14,16 @@ void LineEnds::Add(bool bare) {
     runs_.push_back(1);
 }
 
-bool LineEnds::Bare(std::uint64_t n) const {
-  for (std::size_t run = 0; run < runs_.size(); ++run) {
-    if (n < runs_[run]) return run % 2 == 0;
-    n -= runs_[run];
+bool LineEnds::Cursor::NextBare() {
+  // A run may be empty: the first when the file starts with CR LF, any in a journal written by
+  // hand.
+  while (run_ < runs_->size() && taken_ == (*runs_)[run_]) {
+    ++run_;
+    taken_ = 0;
   }
-  // Beyond the runs: none recorded, so the file did not have it bare.
-  return false;
+  if (run_ == runs_->size()) return false;
+  ++taken_;
+  return run_ % 2 == 0;
 }
 
 std::string LineEnds::Text() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,8 +15,20 @@ namespace korvane {
 class LineEnds {
  public:
   void Add(bool bare);
-  // Whether the n-th line end (from 0) was bare.
-  bool Bare(std::uint64_t n) const;
+
+  // Walks the line ends from the first. The whole walk takes time in proportion to the line ends
+  // and runs it passes, so that an undo of a file of many short runs stays linear in its size.
+  class Cursor {
+   public:
+    explicit Cursor(const LineEnds& ends) : runs_(&ends.runs_) {}
+    // Whether the next line end was bare; beyond the recorded ones, none was.
+    bool NextBare();
+
+   private:
+    const std::vector<std::uint64_t>* runs_;
+    std::size_t run_ = 0;
+    std::uint64_t taken_ = 0;  // of the current run
+  };
 
   // "12" or "0,12" or "3,1,2"; nothing for a text that is not such a list.
   std::string Text() const;

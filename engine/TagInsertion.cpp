@@ -26,14 +26,17 @@ std::size_t CountCharacters(std::string_view text) {
   return count;
 }
 
+std::string TagText(std::string_view tag) {
+  std::string text = "tv_";
+  text.append(tag);
+  text.push_back('_');
+  return text;
+}
+
 std::string InsertTag(std::string_view name, std::string_view tag) {
   const std::size_t pair = LastTwoCharacters(name);
-  std::string result;
-  result.reserve(name.size() + tag.size() + 4);
-  result.append(name.substr(0, pair));
-  result.append("tv_");
-  result.append(tag);
-  result.push_back('_');
+  std::string result(name.substr(0, pair));
+  result.append(TagText(tag));
   result.append(name.substr(pair));
   return result;
 }

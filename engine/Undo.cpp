@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/BatchLimits.h"
 #include "engine/Plan.h"
 #include "engine/RunFolders.h"
 #include "engine/RunLock.h"
@@ -189,7 +190,7 @@ void RestorePermissions(FileSystem& fs, const JournalEntry& entry) {
 // ghost folders are held from the start, and one that changed stops the undo before its next batch.
 void MoveBack(FileSystem& fs, const JournalHeader& header,
               const std::vector<const JournalEntry*>& entries, std::vector<UndoneGhost>& ghosts) {
-  constexpr std::size_t kBatch = 256;
+  const std::size_t kBatch = BatchLimitsFor(fs).ghosts;
   constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
   std::set<std::string> folders, made;
   for (const JournalEntry* entry : entries) {

@@ -15,7 +15,7 @@ void UndoRewrite::Take(char c, std::string& out) {
     pendingCr_ = false;
     if (c == '\n') {
       // The rewrite wrote a CR before every bare LF.
-      if (!record_.lineEnds.Bare(lineEnd_++)) {
+      if (!lineEnd_.NextBare()) {
         out.push_back('\r');
         ++written_;
       }
@@ -46,7 +46,7 @@ void UndoRewrite::Take(char c, std::string& out) {
 void UndoRewrite::Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) {
   if (offset == 0) {
     pendingCr_ = false;
-    lineEnd_ = 0;
+    lineEnd_ = LineEnds::Cursor(record_.lineEnds);
     written_ = 0;
     insertionSkipped_ = false;
     skipping_ = 0;

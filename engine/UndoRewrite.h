@@ -23,7 +23,10 @@ class UndoRewrite : public ContentRewrite {
     std::uint64_t hash = 0;      // and its hash
   };
 
-  explicit UndoRewrite(Record record) : record_(std::move(record)) {}
+  explicit UndoRewrite(Record record) : record_(std::move(record)), lineEnd_(record_.lineEnds) {}
+  // The cursor walks this object's own record.
+  UndoRewrite(const UndoRewrite&) = delete;
+  UndoRewrite& operator=(const UndoRewrite&) = delete;
 
   Verdict Examine(std::string_view chunk, bool atEnd) override;
   void Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) override;
@@ -38,7 +41,7 @@ class UndoRewrite : public ContentRewrite {
   // Rewriting: a CR whose LF may follow, the line ends and original bytes given so far, and how
   // much of the insertion is still to skip.
   bool pendingCr_ = false;
-  std::uint64_t lineEnd_ = 0;
+  LineEnds::Cursor lineEnd_;
   std::uint64_t written_ = 0;
   bool insertionSkipped_ = false;
   std::size_t skipping_ = 0;

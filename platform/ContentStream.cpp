@@ -1,7 +1,10 @@
 #include "platform/ContentStream.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
+
+#include "platform/ExceptionCode.h"
 
 namespace korvane {
 
@@ -38,6 +41,26 @@ ErrorCode Stream(SourceFile& source, ContentRewrite* rewrite, const ContentSink&
     if (ErrorCode code = sink(out, fromHole)) return code;
     offset += chunk.size();
   }
+}
+
+ErrorCode ReadWhole(SourceFile& source, std::string& bytes) {
+  bytes.clear();
+  // The source gives no more than the size it had when opened.
+  const std::uint64_t size = source.Status().size;
+  if (size > kSmallFileLimit) return kTooLarge;
+  ErrorCode code = kSuccess;
+  try {
+    bytes.reserve(static_cast<std::size_t>(size));
+    code = Stream(source, nullptr, [&bytes](std::string_view chunk, bool) {
+      bytes.append(chunk);
+      return kSuccess;
+    });
+  } catch (const std::exception& failure) {
+    code = ExceptionCode(failure);
+  }
+  // What was read of a file that failed is let go at once.
+  if (code != kSuccess) std::string().swap(bytes);
+  return code;
 }
 
 ErrorCode SameContent(SourceFile& source, ContentRewrite* rewrite, SourceFile& existing,

@@ -30,6 +30,7 @@ inline constexpr ErrorCode kCrossVolume = 17;    // ERROR_NOT_SAME_DEVICE
 inline constexpr ErrorCode kIsFolder = 267;      // ERROR_DIRECTORY
 inline constexpr ErrorCode kNotRegular = 222;    // ERROR_BAD_FILE_TYPE
 inline constexpr ErrorCode kNotFolder = 267;     // ERROR_DIRECTORY
+inline constexpr ErrorCode kTooLarge = 223;      // ERROR_FILE_TOO_LARGE
 #else
 inline constexpr ErrorCode kOutOfMemory = ENOMEM;
 inline constexpr ErrorCode kLockHeld = EWOULDBLOCK;
@@ -45,7 +46,12 @@ inline constexpr ErrorCode kCrossVolume = EXDEV;
 inline constexpr ErrorCode kIsFolder = EISDIR;
 inline constexpr ErrorCode kNotRegular = EINVAL;
 inline constexpr ErrorCode kNotFolder = ENOTDIR;
+inline constexpr ErrorCode kTooLarge = EFBIG;
 #endif
+
+// The largest file ReadSmallFile reads: far above any journal a run writes (a line per ghost), far
+// below what a damaged or hostile file in the state folder may be.
+inline constexpr std::uint64_t kSmallFileLimit = 1ull << 30;
 
 // What an entry is, read without following a link.
 struct EntryStatus {
@@ -256,8 +262,12 @@ class FileSystem {
   // one.
   virtual ErrorCode OpenAppendFile(const std::string& path, bool create,
                                    std::unique_ptr<AppendFile>& file) = 0;
-  // The whole content of a small regular file, such as a journal.
+  // The whole content of a small regular file, such as a journal: kTooLarge for one larger than
+  // kSmallFileLimit, kOutOfMemory when there is no memory to hold it.
   virtual ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) = 0;
+
+  // How many more files the process may have open at once, besides those it has open now.
+  virtual std::uint64_t FilesLeftToOpen() = 0;
 
   // The system's text for an error code, with no line end after it: each caller ends the line
   // as its output needs.

@@ -68,6 +68,7 @@ class FileSystemWrapper : public FileSystem {
   ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override {
     return target_.ReadSmallFile(path, bytes);
   }
+  std::uint64_t FilesLeftToOpen() override { return target_.FilesLeftToOpen(); }
   std::string ErrorText(ErrorCode code) override { return target_.ErrorText(code); }
 
  private:

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,26 @@ ErrorCode PosixFileSystem::RealPath(const std::string& path, std::string& real) 
   real = resolved;
   free(resolved);
   return kSuccess;
+}
+
+std::uint64_t PosixFileSystem::FilesLeftToOpen() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  // A new descriptor takes the lowest free number below the limit: the free numbers are the limit
+  // less the open descriptors below it, which the process's descriptor folder lists.
+  DIR* open = opendir("/dev/fd");
+  // With none left, the folder cannot be opened either; nor without the folder can they be told.
+  if (open == nullptr) return 0;
+  std::uint64_t below = 0;
+  while (const dirent* entry = readdir(open)) {
+    char* end = nullptr;
+    const unsigned long long fd = strtoull(entry->d_name, &end, 10);
+    if (end != entry->d_name && *end == '\0' && fd < limit.rlim_cur) ++below;
+  }
+  closedir(open);
+  // The folder's own descriptor is among them, and is closed now.
+  if (below > 0) --below;
+  return limit.rlim_cur > below ? limit.rlim_cur - below : 0;
 }
 
 std::string PosixFileSystem::ErrorText(ErrorCode code) {

@@ -82,10 +82,7 @@ ErrorCode PosixFileSystem::ReadSmallFile(const std::string& path, std::string& b
   bytes.clear();
   std::unique_ptr<PosixSource> source;
   if (ErrorCode code = PosixSource::Open(path, source)) return code;
-  return Stream(*source, nullptr, [&bytes](std::string_view chunk, bool) {
-    bytes.append(chunk);
-    return kSuccess;
-  });
+  return ReadWhole(*source, bytes);
 }
 
 }  // namespace korvane

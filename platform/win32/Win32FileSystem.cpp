@@ -117,6 +117,11 @@ ErrorCode Win32FileSystem::RealPath(const std::string& path, std::string& real) 
   return kSuccess;
 }
 
+std::uint64_t Win32FileSystem::FilesLeftToOpen() {
+  // A process may hold some sixteen million handles: only memory bounds them.
+  return std::uint64_t{1} << 24;
+}
+
 std::string Win32FileSystem::ErrorText(ErrorCode code) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(

@@ -81,10 +81,7 @@ ErrorCode Win32FileSystem::ReadSmallFile(const std::string& path, std::string& b
   if (ErrorCode code =
           Win32Source::Open(path, source, Win32Source::kShareWithReaders | FILE_SHARE_WRITE))
     return code;
-  return Stream(*source, nullptr, [&bytes](std::string_view chunk, bool) {
-    bytes.append(chunk);
-    return kSuccess;
-  });
+  return ReadWhole(*source, bytes);
 }
 
 }  // namespace korvane

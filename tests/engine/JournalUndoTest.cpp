@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ContentHash.h"
+#include "engine/FirstWord.h"
 #include "engine/Journal.h"
 #include "engine/JournalHook.h"
+#include "engine/RunHistory.h"
 #include "engine/Undo.h"
 #include "platform/FileSystemWrapper.h"
 #include "platform/SafeMove.h"
@@ -96,7 +100,8 @@ class JournalUndoTest : public testing::Test {
   }
 
   // Moves the named ghosts in one batch under a journal whose header names the two roots (the
-  // test's own by default); joint is what the run's paths hold between a root and its folders.
+  // test's own by default), a .grec with its first word rewritten as a run rewrites it; joint is
+  // what the run's paths hold between a root and its folders.
   Journal MoveWithJournal(const std::vector<std::string>& names, std::string oldRoot = "",
                           std::string newRoot = "", const std::string& joint = "/") {
     stdfs::create_directories(New(""));
@@ -105,9 +110,11 @@ class JournalUndoTest : public testing::Test {
     JournalWriter writer;
     EXPECT_EQ(writer.Create(fs, state, {1, oldRoot, newRoot, {}, {}}), kSuccess);
     std::vector<MoveJob> jobs(names.size());
+    std::deque<FirstWordRewrite> rewrites;
     for (std::size_t at = 0; at < names.size(); ++at) {
       jobs[at].from = dir.Path() + "/old" + joint + "ghosts/" + names[at];
       jobs[at].to = dir.Path() + "/new" + joint + "system/ghosts/" + names[at];
+      if (names[at].ends_with(".grec")) jobs[at].rewrite = &rewrites.emplace_back("ral");
     }
     JournalHook hook(writer);
     MoveBatch(fs, jobs, &hook);
@@ -120,7 +127,9 @@ class JournalUndoTest : public testing::Test {
   PosixFileSystem real;
   FullDiskFileSystem fs{real};
   TempDir dir;
-  const std::string state = (stdfs::create_directories(dir / "state"), dir / "state");
+  // The state folder, as the system names it for XDG_STATE_HOME=<dir>/state.
+  const std::string state =
+      (stdfs::create_directories(dir / "state/Korvane"), dir / "state/Korvane");
 };
 
 TEST_F(JournalUndoTest, AGhostMovedAsItIsRecordsWhatItWas) {
@@ -178,6 +187,55 @@ TEST_F(JournalUndoTest, APathNotBelowItsRootIsWrittenWhole) {
   EXPECT_EQ(journal.entries[0].oldPath, Old("a.boo_01"));
   EXPECT_EQ(journal.entries[0].newPath, New("a.boo_01"));
 }
+
+// Line ends of every kind, alike or mixed, many or few, one across the end of a chunk read: the
+// undo of a rewritten .grec gives back every one as it was.
+struct LineEndCase {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* out) { *out << c.name; }
+
+class LineEndsGoBack : public JournalUndoTest, public testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(LineEndsGoBack, ThroughTheJournal) {
+  WriteBytes(Old("a.grec"), GetParam().bytes);
+  const Journal journal = MoveWithJournal({"a.grec"});
+  ASSERT_EQ(journal.entries.size(), 1u);
+  ASSERT_EQ(journal.entries[0].kind, JournalEntry::Kind::kRewritten);
+  const UndoResult result = UndoRun(fs, journal, false);
+  EXPECT_TRUE(result.Complete());
+  EXPECT_TRUE(ReadBytes(Old("a.grec")) == GetParam().bytes);
+  EXPECT_FALSE(stdfs::exists(New("a.grec")));
+}
+
+// Lines alternating between a bare LF and CR LF, as many as make the file this long.
+std::string Alternating(std::size_t length) {
+  std::string bytes = "map01 1\n";
+  for (bool bare = false; bytes.size() < length; bare = !bare) bytes += bare ? "x\n" : "x\r\n";
+  return bytes;
+}
+
+// A first line whose end (whose CR, once rewritten) is the last byte of the first chunk read
+// (256 KiB), then the rest.
+std::string AcrossAChunk(const std::string& end, const std::string& rest) {
+  // "ab " becomes "tv_ral_ab ".
+  return "ab " + std::string((256 << 10) - 1 - 10, 'x') + end + rest;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineEndsGoBack,
+    testing::Values(LineEndCase{"AllBare", "map01 1\n2\n3\n"},
+                    LineEndCase{"AllCrLf", "map01 1\r\n2\r\n"},
+                    LineEndCase{"FirstCrLfThenBare", "map01 1\r\n2\n3\n"},
+                    LineEndCase{"MixedWithLoneCrs", "map01 \r1\n\r\r\n2\r\r3\n\n\r\n\r"},
+                    LineEndCase{"NoLineEndAfterTheLast", "map01 1\n2\r\n3"},
+                    LineEndCase{"AlternatingLong", Alternating(600 << 10)},
+                    LineEndCase{"BareAcrossAChunk", AcrossAChunk("\n", "y\r\nz\n")},
+                    LineEndCase{"CrLfAcrossAChunk", AcrossAChunk("\r\n", "y\nz\r\n")},
+                    LineEndCase{"LoneCrAtAChunksEnd", AcrossAChunk("\r", "y\nz\r\n")}),
+    [](const testing::TestParamInfo<LineEndCase>& info) { return info.param.name; });
 
 // What may happen to a converted ghost between the run and its undo: only the very file the run
 // moved goes back; anything else stays where it is, as it is.
@@ -388,6 +446,38 @@ TEST_F(JournalUndoTest, AStateFolderThatIsAFileIsAnError) {
   EXPECT_EQ(ListJournals(fs, dir / "file", paths), kNotFolder);
 }
 
+// A journal far larger than any run writes (damaged, or put there by someone else) is refused
+// unread and listed as damaged; the other runs still list and undo.
+TEST_F(JournalUndoTest, AJournalTooLargeToReadIsDamagedAndTheOthersStillUndo) {
+  WriteBytes(Old("a.boo_01"), "ghost");
+  const Journal moved = MoveWithJournal({"a.boo_01"});
+  // Named as the last run, and sparse: its three gigabytes take no room.
+  const std::string huge = state + "/29991231T235959Z-999999.journal";
+  WriteBytes(huge, "");
+  stdfs::resize_file(huge, 3ull << 30);
+
+  const char* saved = std::getenv("XDG_STATE_HOME");
+  const std::optional<std::string> stateHome =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  std::vector<Journal> runs;
+  const ErrorCode read = ReadHistory(fs, runs);
+  stateHome ? setenv("XDG_STATE_HOME", stateHome->c_str(), 1) : unsetenv("XDG_STATE_HOME");
+  ASSERT_EQ(read, kSuccess);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1].path, huge);
+  EXPECT_TRUE(runs[1].damaged);
+  EXPECT_FALSE(runs[1].headerRead);
+  Journal again;
+  EXPECT_EQ(ReadJournal(fs, huge, again), kTooLarge);
+
+  EXPECT_EQ(runs[0].path, moved.path);
+  EXPECT_FALSE(runs[0].damaged);
+  ASSERT_EQ(runs[0].entries.size(), 1u);
+  EXPECT_TRUE(UndoRun(fs, runs[0], false).Complete());
+  EXPECT_EQ(ReadBytes(Old("a.boo_01")), "ghost");
+}
+
 // Runs started under different time zones, and after the clock was set back, are listed in the
 // order they started, after the journals of the first version.
 TEST_F(JournalUndoTest, RunsAreOrderedByTheirNumberWhateverTheClock) {
@@ -417,6 +507,134 @@ TEST_F(JournalUndoTest, RunsAreOrderedByTheirNumberWhateverTheClock) {
   created.insert(created.begin(), state + "/20991231-235959-01.journal");
   EXPECT_EQ(listed, created);
 }
+
+// Whatever names are in the state folder, made by hand or by someone else, the runs after them
+// are numbered one past the largest of this program's numbers, and listed last in that order.
+struct NamesCase {
+  const char* name;
+  std::vector<std::string> present;
+  std::string next;  // the number of the next run
+  std::string afterNext;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.name; }
+
+class JournalNumbers : public JournalUndoTest, public testing::WithParamInterface<NamesCase> {};
+
+TEST_P(JournalNumbers, GrowPastEveryNameThere) {
+  for (const std::string& name : GetParam().present) WriteBytes(state + "/" + name, "");
+  std::vector<std::string> created;
+  for (int run = 0; run < 2; ++run) {
+    JournalWriter writer;
+    ASSERT_EQ(writer.Create(fs, state, {1765900000, "old", "new", {}}), kSuccess);
+    created.push_back(writer.Path());
+  }
+  EXPECT_EQ(stdfs::path(created[0]).filename(), "20251216T154640Z-" + GetParam().next + ".journal");
+  EXPECT_EQ(stdfs::path(created[1]).filename(),
+            "20251216T154640Z-" + GetParam().afterNext + ".journal");
+  std::vector<std::string> listed;
+  ASSERT_EQ(ListJournals(fs, state, listed), kSuccess);
+  ASSERT_EQ(listed.size(), GetParam().present.size() + 2);
+  EXPECT_EQ(std::vector<std::string>(listed.end() - 2, listed.end()), created);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, JournalNumbers,
+    testing::Values(
+        NamesCase{"None", {}, "000001", "000002"},
+        NamesCase{"SixDigitsFull", {"20251216T154640Z-999999.journal"}, "1000000", "1000001"},
+        NamesCase{"EightDigits", {"20250101T000000Z-9999999.journal"}, "10000000", "10000001"},
+        NamesCase{"LargestOfManyInAnyOrder",
+                  {"20250101T000000Z-000123.journal", "20240101T000000Z-99999999.journal",
+                   "20260101T000000Z-1000000.journal"},
+                  "100000000",
+                  "100000001"},
+        NamesCase{"LargestMachineNumber",
+                  {"20250101T000000Z-18446744073709551615.journal"},
+                  "18446744073709551616",
+                  "18446744073709551617"},
+        NamesCase{"BeyondAnyMachineNumber",
+                  {"20250101T000000Z-" + std::string(40, '9') + ".journal"},
+                  "1" + std::string(40, '0'),
+                  "1" + std::string(39, '0') + "1"},
+        NamesCase{"NotThisProgramsNames",
+                  {"20250101T000000Z-00000099999999.journal", "20250101T000000Z--9999999.journal",
+                   "20250101T000000Z-+9999999.journal", "20250101T000000Z-99999x.journal",
+                   "20250101T000000Z-99999.journal", "2025010xT000000Z-9999999.journal",
+                   "20250101-000000Z-9999999.journal", "20251216-030000-01.journal"},
+                  "000001",
+                  "000002"}),
+    [](const testing::TestParamInfo<NamesCase>& info) { return info.param.name; });
+
+// A journal line as a run writes it: its fields, each followed by a tab, then their check.
+std::string CheckedLine(const std::string& fields) {
+  ContentHash check;
+  check.Add(fields);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(check.Value()));
+  return fields + text + "\n";
+}
+
+// The insertion of a rewritten ghost, as a journal made or changed by hand may give it: anything
+// but what a run puts into a first word makes its line malformed, the journal damaged there, and
+// the ghost is left as it is.
+struct InsertionCase {
+  const char* name;
+  const char* insertion;
+  bool valid;
+};
+
+void PrintTo(const InsertionCase& c, std::ostream* out) { *out << c.name; }
+
+class JournalInsertion : public JournalUndoTest,
+                         public testing::WithParamInterface<InsertionCase> {};
+
+TEST_P(JournalInsertion, IsOnlyWhatARunInserts) {
+  WriteBytes(Old("a.grec"), "map01 1\n");
+  const Journal moved = MoveWithJournal({"a.grec"});
+  const std::string converted = ReadBytes(New("a.grec"));
+  // The line of the rewritten ghost, its insertion replaced and its check made again.
+  std::string bytes = ReadBytes(moved.path);
+  const std::size_t start = bytes.find("\nrewritten\t") + 1;
+  const std::size_t end = bytes.find('\n', start);
+  std::vector<std::string> fields;
+  for (std::size_t at = start; at < end;) {
+    const std::size_t tab = std::min(bytes.find('\t', at), end);
+    fields.push_back(bytes.substr(at, tab - at));
+    at = tab + 1;
+  }
+  ASSERT_EQ(fields.size(), 10u);
+  fields[4] = GetParam().insertion;
+  std::string line;
+  for (std::size_t at = 0; at + 1 < fields.size(); ++at) line += fields[at] + "\t";
+  bytes.replace(start, end + 1 - start, CheckedLine(line));
+  WriteBytes(moved.path, bytes);
+
+  Journal journal;
+  ASSERT_EQ(ReadJournal(fs, moved.path, journal), kSuccess);
+  EXPECT_EQ(journal.damaged, !GetParam().valid);
+  EXPECT_EQ(journal.entries.size(), GetParam().valid ? 1u : 0u);
+  EXPECT_EQ(UndoRun(fs, journal, false).Complete(), GetParam().valid);
+  if (GetParam().valid) {
+    EXPECT_EQ(ReadBytes(Old("a.grec")), "map01 1\n");
+    return;
+  }
+  EXPECT_EQ(ReadBytes(New("a.grec")), converted);
+  EXPECT_FALSE(stdfs::exists(Old("a.grec")));
+}
+
+// Each set's tag goes into a first word in the same way: a line naming either is whole.
+INSTANTIATE_TEST_SUITE_P(Insertions, JournalInsertion,
+                         testing::Values(InsertionCase{"AsTheRunWroteIt", "tv_ral_", true},
+                                         InsertionCase{"OfTheOtherSet", "tv_sib_", true},
+                                         InsertionCase{"Empty", "", false},
+                                         InsertionCase{"WithoutItsUnderscore", "tv_ral", false},
+                                         InsertionCase{"UnknownTag", "tv_abc_", false},
+                                         InsertionCase{"Doubled", "tv_ral_tv_ral_", false},
+                                         InsertionCase{"UpperCase", "TV_RAL_", false}),
+                         [](const testing::TestParamInfo<InsertionCase>& info) {
+                           return info.param.name;
+                         });
 
 // A journal as the first version wrote it: its moved ghosts carry no status, and still go back.
 // The journals of earlier versions, with absolute paths: the first without the status of a ghost
@@ -449,13 +667,7 @@ TEST_P(AnEarlierJournal, StillReadsAndUndoes) {
   };
   if (version == 2) lines.push_back("batch\t2\t");
   std::string bytes;
-  for (const std::string& line : lines) {
-    ContentHash check;
-    check.Add(line);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(check.Value()));
-    bytes += line + text + "\n";
-  }
+  for (const std::string& line : lines) bytes += CheckedLine(line);
   const std::string path = state + "/20251216-030000-01.journal";
   WriteBytes(path, bytes);
 

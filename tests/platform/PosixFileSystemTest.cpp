@@ -1,8 +1,12 @@
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "platform/NativeFileSystem.h"
+#include "tests/support/LimitedChild.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -44,6 +49,81 @@ TEST(PosixErrors, AreTheSystemCodes) {
   std::unique_ptr<FolderLock> lock;
   EXPECT_EQ(files->MakeFolder(dir / "a/b"), ENOENT);
   EXPECT_EQ(files->LockFolder(dir / "none", lock), ENOENT);
+}
+
+// A sparse file of the given size: its bytes are a hole, and take no room.
+std::string SparseFile(const TempDir& dir, std::uint64_t size) {
+  const std::string path = dir / "sparse";
+  test::WriteBytes(path, "");
+  fs::resize_file(path, size);
+  return path;
+}
+
+// A file larger than any journal is refused unread, with nothing held of it.
+TEST(PosixReadSmallFile, RefusesAFileLargerThanTheLimit) {
+  TempDir dir;
+  const std::unique_ptr<FileSystem> files = NativeFileSystem();
+  std::string bytes = "left from before";
+  EXPECT_EQ(files->ReadSmallFile(SparseFile(dir, kSmallFileLimit + 1), bytes), kTooLarge);
+  EXPECT_EQ(bytes, "");
+}
+
+// Memory that cannot be had for a file within the limit is an error, not an exception: the
+// process may map only a little more than it has, and the file is larger than that.
+TEST(PosixReadSmallFile, ReportsMemoryThatCannotBeHad) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run with its address space limited";
+#else
+  TempDir dir;
+  const std::string path = SparseFile(dir, 512 << 20);
+  // The size of the process's address space, in pages, is the first number of statm.
+  unsigned long pages = 0;
+  FILE* statm = fopen("/proc/self/statm", "r");
+  ASSERT_NE(statm, nullptr);
+  ASSERT_EQ(fscanf(statm, "%lu", &pages), 1);
+  fclose(statm);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+  const std::uint64_t room = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + (64 << 20);
+  EXPECT_EQ(test::InLimitedChild(RLIMIT_AS, room, limit.rlim_max,
+                                 [&]() -> std::string {
+                                   std::string bytes;
+                                   const ErrorCode code =
+                                       NativeFileSystem()->ReadSmallFile(path, bytes);
+                                   if (code == kOutOfMemory && bytes.empty()) return "";
+                                   return "read " + std::to_string(bytes.size()) + " bytes, code " +
+                                          std::to_string(code);
+                                 }),
+            "");
+#endif
+}
+
+// Where the program is made, the soft limit on open files goes up to the hard one.
+TEST(PosixNativeFileSystem, RaisesTheOpenFileLimitToTheHardOne) {
+  EXPECT_EQ(test::InLimitedChild(RLIMIT_NOFILE, 32, 128,
+                                 []() -> std::string {
+                                   NativeFileSystem();
+                                   rlimit limit{};
+                                   getrlimit(RLIMIT_NOFILE, &limit);
+                                   return limit.rlim_cur == 128
+                                              ? ""
+                                              : "soft limit " + std::to_string(limit.rlim_cur);
+                                 }),
+            "");
+}
+
+// The files a process may still open are exactly those it can open before the system refuses.
+TEST(PosixFilesLeftToOpen, AreThoseThatCanBeOpened) {
+  EXPECT_EQ(test::InLimitedChild(RLIMIT_NOFILE, 64, 64,
+                                 []() -> std::string {
+                                   const std::uint64_t left = NativeFileSystem()->FilesLeftToOpen();
+                                   std::uint64_t opened = 0;
+                                   while (open("/dev/null", O_RDONLY) >= 0) ++opened;
+                                   if (errno == EMFILE && opened == left) return "";
+                                   return "told " + std::to_string(left) + ", opened " +
+                                          std::to_string(opened) + ", then " + strerror(errno);
+                                 }),
+            "");
 }
 
 // The folder of the journals, with XDG_STATE_HOME and HOME as the case sets them (null: unset);

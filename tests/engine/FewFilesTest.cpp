@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/RunHistory.h"
+#include "engine/Undo.h"
+#include "platform/NativeFileSystem.h"
+#include "tests/engine/Installation.h"
+#include "tests/support/LimitedChild.h"
+
+namespace korvane::test {
+namespace {
+
+constexpr int kGhosts = 600;
+// What an administrator may leave a user, and the program cannot raise.
+constexpr std::uint64_t kFiles = 64;
+
+std::string Title(int ghost) {
+  char title[16];
+  std::snprintf(title, sizeof title, "map%03d", ghost);
+  return title;
+}
+
+// The error lines of a run's console; the flag alone when there are none.
+std::string ErrorLines(const std::string& console) {
+  std::string lines = "the run's error flag is set\n";
+  for (std::size_t line = console.find("*Error*"); line != std::string::npos;
+       line = console.find("*Error*", line + 1))
+    lines += console.substr(line, console.find('\n', line) + 1 - line);
+  return lines;
+}
+
+// A run and its undo in processes that may open only a few files, far fewer than a batch of
+// ghosts takes by default: batches are sized by what is left, and no ghost fails for want of
+// a file.
+class FewFilesTest : public testing::Test {
+ protected:
+  FewFilesTest() {
+    const char* saved = getenv("XDG_STATE_HOME");
+    if (saved != nullptr) stateHome_ = saved;
+    setenv("XDG_STATE_HOME", (at.dir / "state").c_str(), 1);
+    at.converter.WriteJournals(true);
+  }
+  ~FewFilesTest() override {
+    stateHome_ ? setenv("XDG_STATE_HOME", stateHome_->c_str(), 1) : unsetenv("XDG_STATE_HOME");
+  }
+
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
+  Installation at{fs};
+
+ private:
+  std::optional<std::string> stateHome_;
+};
+
+TEST_F(FewFilesTest, EveryGhostIsRewrittenAndGoesBack) {
+  for (int ghost = 0; ghost < kGhosts; ++ghost)
+    WriteBytes(at.Old("ghosts", Title(ghost) + ".grec"), "ab " + std::to_string(ghost) + "\n");
+
+  EXPECT_EQ(InLimitedChild(RLIMIT_NOFILE, kFiles, kFiles,
+                           [&]() -> std::string {
+                             at.converter.OnConvert();
+                             return at.state.errorFlag ? ErrorLines(at.state.Console()) : "";
+                           }),
+            "");
+  for (int ghost = 0; ghost < kGhosts; ++ghost)
+    ASSERT_EQ(ReadBytes(at.New(Title(ghost) + "_tv_ral.grec")),
+              "tv_ral_ab " + std::to_string(ghost) + "\r\n");
+  EXPECT_TRUE(ListNames(at.Old("ghosts", "")).empty());
+
+  EXPECT_EQ(InLimitedChild(RLIMIT_NOFILE, kFiles, kFiles,
+                           [&]() -> std::string {
+                             std::vector<Journal> runs;
+                             ReadHistory(fs, runs);
+                             const Journal* run =
+                                 LastRunOf(runs, at.state.oldRoot, at.state.newRoot);
+                             if (run == nullptr) return "no run to undo";
+                             const UndoResult result = UndoRun(fs, *run, false);
+                             std::string account;
+                             for (const UndoneGhost& ghost : result.ghosts)
+                               if (ghost.outcome != UndoneGhost::Outcome::kRestored)
+                                 account += ghost.from + ": " + fs.ErrorText(ghost.error) + "\n";
+                             return result.Complete() ? "" : "not complete\n" + account;
+                           }),
+            "");
+  for (int ghost = 0; ghost < kGhosts; ++ghost)
+    ASSERT_EQ(ReadBytes(at.Old("ghosts", Title(ghost) + ".grec")),
+              "ab " + std::to_string(ghost) + "\n");
+}
+
+}  // namespace
+}  // namespace korvane::test
