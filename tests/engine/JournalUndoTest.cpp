@@ -526,7 +526,7 @@ TEST_P(JournalNumbers, GrowPastEveryNameThere) {
   std::vector<std::string> created;
   for (int run = 0; run < 2; ++run) {
     JournalWriter writer;
-    ASSERT_EQ(writer.Create(fs, state, {1765900000, "old", "new", {}}), kSuccess);
+    ASSERT_EQ(writer.Create(fs, state, {1765900000, "old", "new", {}, {}}), kSuccess);
     created.push_back(writer.Path());
   }
   EXPECT_EQ(stdfs::path(created[0]).filename(), "20251216T154640Z-" + GetParam().next + ".journal");
