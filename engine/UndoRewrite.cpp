@@ -4,9 +4,14 @@ namespace korvane {
 
 ContentRewrite::Verdict UndoRewrite::Examine(std::string_view chunk, bool atEnd) {
   hash_.Add(chunk);
+  // Rewritten as a trial, so that the bytes the insertion's place holds are seen to be the
+  // insertion: a journal that names another place would cut other bytes out of the ghost.
+  std::string trial;
+  Rewrite(examined_, chunk, trial);
   examined_ += chunk.size();
   if (!atEnd) return Verdict::kNeedMore;
-  const bool same = examined_ == record_.size && hash_.Value() == record_.hash;
+  const bool same = examined_ == record_.size && hash_.Value() == record_.hash &&
+                    insertionSkipped_ && skipping_ == 0 && insertionFound_;
   return same ? Verdict::kRewrite : Verdict::kKeep;
 }
 
@@ -27,11 +32,13 @@ void UndoRewrite::Take(char c, std::string& out) {
     ++written_;
   }
   if (skipping_ > 0) {
+    if (c != record_.insertion[record_.insertion.size() - skipping_]) insertionFound_ = false;
     --skipping_;
     return;
   }
-  if (!insertionSkipped_ && written_ == record_.insertAt) {
+  if (!insertionSkipped_ && written_ == record_.insertAt && !record_.insertion.empty()) {
     insertionSkipped_ = true;
+    insertionFound_ = c == record_.insertion[0];
     skipping_ = record_.insertion.size() - 1;
     return;
   }
@@ -49,6 +56,7 @@ void UndoRewrite::Rewrite(std::uint64_t offset, std::string_view chunk, std::str
     lineEnd_ = LineEnds::Cursor(record_.lineEnds);
     written_ = 0;
     insertionSkipped_ = false;
+    insertionFound_ = false;
     skipping_ = 0;
   }
   for (const char c : chunk) Take(c, out);

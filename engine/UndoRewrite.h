@@ -44,6 +44,7 @@ class UndoRewrite : public ContentRewrite {
   LineEnds::Cursor lineEnd_;
   std::uint64_t written_ = 0;
   bool insertionSkipped_ = false;
+  bool insertionFound_ = false;  // the bytes skipped are the insertion
   std::size_t skipping_ = 0;
 };
 

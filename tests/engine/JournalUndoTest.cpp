@@ -581,7 +581,9 @@ std::string CheckedLine(const std::string& fields) {
 struct InsertionCase {
   const char* name;
   const char* insertion;
-  bool valid;
+  bool valid;                      // a line a run may write
+  bool undoes = true;              // and the ghost holds it where the line says
+  const char* insertAt = nullptr;  // where the line says it is, when not where the run put it
 };
 
 void PrintTo(const InsertionCase& c, std::ostream* out) { *out << c.name; }
@@ -605,6 +607,7 @@ TEST_P(JournalInsertion, IsOnlyWhatARunInserts) {
   }
   ASSERT_EQ(fields.size(), 10u);
   fields[4] = GetParam().insertion;
+  if (GetParam().insertAt != nullptr) fields[5] = GetParam().insertAt;
   std::string line;
   for (std::size_t at = 0; at + 1 < fields.size(); ++at) line += fields[at] + "\t";
   bytes.replace(start, end + 1 - start, CheckedLine(line));
@@ -614,8 +617,9 @@ TEST_P(JournalInsertion, IsOnlyWhatARunInserts) {
   ASSERT_EQ(ReadJournal(fs, moved.path, journal), kSuccess);
   EXPECT_EQ(journal.damaged, !GetParam().valid);
   EXPECT_EQ(journal.entries.size(), GetParam().valid ? 1u : 0u);
-  EXPECT_EQ(UndoRun(fs, journal, false).Complete(), GetParam().valid);
-  if (GetParam().valid) {
+  const bool undoes = GetParam().valid && GetParam().undoes;
+  EXPECT_EQ(UndoRun(fs, journal, false).Complete(), undoes);
+  if (undoes) {
     EXPECT_EQ(ReadBytes(Old("a.grec")), "map01 1\n");
     return;
   }
@@ -623,18 +627,19 @@ TEST_P(JournalInsertion, IsOnlyWhatARunInserts) {
   EXPECT_FALSE(stdfs::exists(Old("a.grec")));
 }
 
-// Each set's tag goes into a first word in the same way: a line naming either is whole.
-INSTANTIATE_TEST_SUITE_P(Insertions, JournalInsertion,
-                         testing::Values(InsertionCase{"AsTheRunWroteIt", "tv_ral_", true},
-                                         InsertionCase{"OfTheOtherSet", "tv_sib_", true},
-                                         InsertionCase{"Empty", "", false},
-                                         InsertionCase{"WithoutItsUnderscore", "tv_ral", false},
-                                         InsertionCase{"UnknownTag", "tv_abc_", false},
-                                         InsertionCase{"Doubled", "tv_ral_tv_ral_", false},
-                                         InsertionCase{"UpperCase", "TV_RAL_", false}),
-                         [](const testing::TestParamInfo<InsertionCase>& info) {
-                           return info.param.name;
-                         });
+// Each set's tag goes into a first word in the same way: a line naming either is whole, but only
+// the insertion the ghost holds comes out of it.
+INSTANTIATE_TEST_SUITE_P(
+    Insertions, JournalInsertion,
+    testing::Values(InsertionCase{"AsTheRunWroteIt", "tv_ral_", true},
+                    InsertionCase{"OfTheOtherSet", "tv_sib_", true, false},
+                    InsertionCase{"AtAnotherPlace", "tv_ral_", true, false, "0"},
+                    InsertionCase{"Empty", "", false},
+                    InsertionCase{"WithoutItsUnderscore", "tv_ral", false},
+                    InsertionCase{"UnknownTag", "tv_abc_", false},
+                    InsertionCase{"Doubled", "tv_ral_tv_ral_", false},
+                    InsertionCase{"UpperCase", "TV_RAL_", false}),
+    [](const testing::TestParamInfo<InsertionCase>& info) { return info.param.name; });
 
 // A journal as the first version wrote it: its moved ghosts carry no status, and still go back.
 // The journals of earlier versions, with absolute paths: the first without the status of a ghost
