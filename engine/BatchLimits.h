@@ -11,7 +11,7 @@ namespace korvane {
 // ghost, small enough that a batch holds few file handles and the console moves often.
 struct BatchLimits {
   std::size_t ghosts = 256;
-  std::uint64_t bytes = 32ull << 20;  // of the ghosts' content
+  std::uint64_t bytes = 32ull << 20;  // of the new copies, which must all fit on a disk at once
 };
 
 // The limits of the batches of a run or an undo: a batch holds an open file per copy, so it takes

@@ -62,15 +62,13 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
       });
       break;
     }
-    // One batch: the next ghosts of the plan, up to the limits.
+    // One batch: the next ghosts of the plan, up to the limits; the batch itself stops where its
+    // copies reach the limit of bytes.
     std::vector<MoveJob> jobs;
     std::deque<FirstWordRewrite> rewrites;
     std::vector<std::ptrdiff_t> job;
-    std::uint64_t bytes = 0;
     std::size_t end = first;
-    for (; end < ghosts.size() && jobs.size() < limits.ghosts &&
-           (jobs.empty() || bytes < limits.bytes);
-         ++end) {
+    for (; end < ghosts.size() && jobs.size() < limits.ghosts; ++end) {
       const PlannedGhost& ghost = ghosts[end];
       if (!ghost.Moves()) {
         job.push_back(-1);
@@ -86,9 +84,8 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
       // The ghost is looked at again as its batch moves it: what the journal records of it is
       // what it is then.
       move.nameFree = !ghost.completes;
-      if (ghost.source) bytes += ghost.source->size;
     }
-    if (const ErrorCode code = MoveBatch(fs, jobs, hook)) {
+    if (const ErrorCode code = MoveBatch(fs, jobs, hook, limits.bytes)) {
       // No ghost of this batch moved, and none may move unrecorded after it.
       result.errors = true;
       const std::string where = hook != nullptr ? hook->Where() : std::string();
@@ -97,11 +94,23 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
     }
 
     for (std::size_t at = first; at < end; ++at) {
+      const std::ptrdiff_t index = job[at - first];
+      if (index >= 0 && jobs[static_cast<std::size_t>(index)].deferred) {
+        end = at;
+        break;
+      }
       const PlannedGhost& ghost = ghosts[at];
       endPassesBefore(ghost.pass);
-      const std::ptrdiff_t index = job[at - first];
       const ErrorCode code =
           index < 0 ? ghost.refused : jobs[static_cast<std::size_t>(index)].result.move;
+      if (index >= 0 && jobs[static_cast<std::size_t>(index)].notAFile) {
+        // Found as its batch looked at it: told as the plan tells it.
+        PlannedGhost found = ghost;
+        found.unmovable = Unmovable::kNotAFile;
+        result.errors = true;
+        Tell(listeners, [&](RunEvents& l) { l.GhostFailed(found, code); });
+        continue;
+      }
       if (code != kSuccess || index < 0) {
         result.errors = true;
         Tell(listeners, [&](RunEvents& l) { l.GhostFailed(ghost, code); });

@@ -77,19 +77,22 @@ bool MayBeTooLong(const std::string& to) {
 // Looks at a ghost and its new name before anything moves.
 void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool examine,
             ConversionPlan& plan) {
-  EntryStatus source;
-  if (const ErrorCode code = fs.Status(ghost.from, source)) {
-    ghost.refused = code;
-    return;
-  }
-  ghost.source = source;
-  if (source.kind != EntryStatus::Kind::kFile) {
-    ghost.unmovable = Unmovable::kNotAFile;
-    return;
-  }
   if (ghost.title.empty()) {
     ghost.unmovable = Unmovable::kNoTitle;
     return;
+  }
+  // A dry run looks at each ghost now; a run, as its batch moves it.
+  if (examine) {
+    EntryStatus source;
+    if (const ErrorCode code = fs.Status(ghost.from, source)) {
+      ghost.refused = code;
+      return;
+    }
+    ghost.source = source;
+    if (source.kind != EntryStatus::Kind::kFile) {
+      ghost.unmovable = Unmovable::kNotAFile;
+      return;
+    }
   }
   const std::string key =
       NameKey(ghost.to.substr(ghost.to.rfind(kSeparator) + 1), plan.namesIgnoreCase);

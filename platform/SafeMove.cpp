@@ -61,7 +61,10 @@ ErrorCode WriteCopy(FileSystem& fs, SourceFile& source, MoveJob& job, bool exact
     return code;
   const bool readOnly = !exact && job.rewrite->LeavesReadOnly();
   if (ErrorCode code = copy->Finish(source, exact, readOnly)) return code;
-  if (ErrorCode code = copy->Status(job.facts.landed)) return code;
+  // What lands of a rewritten copy is told by its rewrite; of an exact one, by its volume, which
+  // may keep coarser times than the source's.
+  if (exact)
+    if (ErrorCode code = copy->Status(job.facts.landed)) return code;
   job.copy = std::move(copy);
   return kSuccess;
 }
@@ -125,7 +128,10 @@ void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
     job.facts.source = *job.source;
   else if (ErrorCode code = fs.Status(job.from, job.facts.source))
     return Fail(job, code);
-  if (job.onlyFiles && job.facts.source.kind != Kind::kFile) return Fail(job, kNotRegular);
+  if (job.onlyFiles && job.facts.source.kind != Kind::kFile) {
+    job.notAFile = true;
+    return Fail(job, kNotRegular);
+  }
   job.facts.readOnly = job.facts.source.readOnly;
   job.facts.landed = job.facts.source;
   if (job.rewrite != nullptr) {
@@ -276,7 +282,8 @@ ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatu
   return SameContent(*source, rewrite, *existing, same);
 }
 
-ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook) {
+ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook,
+                    std::uint64_t copyBytes) {
   // Not needed: without it, each call walks its whole path.
   std::unique_ptr<FolderHold> hold;
   GuardedCall([&] {
@@ -284,7 +291,15 @@ ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook) {
     return kSuccess;
   });
   Volumes volumes(fs);
-  for (MoveJob& job : jobs) Guarded(fs, job, [&] { Prepare(fs, job, volumes); });
+  std::uint64_t copied = 0;
+  for (MoveJob& job : jobs) {
+    if (copied >= copyBytes) {
+      job.deferred = true;
+      continue;
+    }
+    Guarded(fs, job, [&] { Prepare(fs, job, volumes); });
+    if (job.step == Step::kCopy) copied += job.facts.source.size;
+  }
 
   // Every new copy on the disk, and every completed one, before any name changes.
   std::vector<NewCopy*> copies;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,8 +20,12 @@ struct MoveJob {
   // it is (the move fails with kInvalidData, or with the reason it could not be read); so does one
   // whose rewritten copy cannot be written.
   bool onlyRewritten = false;
-  // Moved only when it is a regular file; anything else stays where it is (kNotRegular).
+  // Moved only when it is a regular file; anything else stays where it is (kNotRegular), and
+  // notAFile says so.
   bool onlyFiles = false;
+  bool notAFile = false;
+  // Left for a later batch: the copies before it hold as many bytes as one batch may.
+  bool deferred = false;
   // What the file is, and that its new name is free, when the caller just looked; the move looks
   // otherwise. A name taken since is still never replaced.
   std::optional<EntryStatus> source;
@@ -64,8 +69,11 @@ ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatu
 // told, the copies get their names and the renames are made, each destination folder is flushed
 // once, and only then do the old names of the copies go. So, for every file: its new copy is on
 // the disk before its old name goes; the hook is told before its new name appears; nothing is
-// ever replaced. File handles, not contents, are held for the batch. Returns the hook's failure,
-// which cancelled every move of the batch; kSuccess otherwise.
-ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook);
+// ever replaced. File handles, not contents, are held for the batch. Once the new copies hold
+// copyBytes (a disk must have room for them all at once), the moves after are left untouched and
+// deferred. Returns the hook's failure, which cancelled every move of the batch; kSuccess
+// otherwise.
+ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook,
+                    std::uint64_t copyBytes = UINT64_MAX);
 
 }  // namespace korvane

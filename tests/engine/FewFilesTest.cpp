@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
 #include "tests/support/LimitedChild.h"
+#include "tests/support/ScopedTmpfs.h"
 
 namespace korvane::test {
 namespace {
@@ -92,6 +94,28 @@ TEST_F(FewFilesTest, EveryGhostIsRewrittenAndGoesBack) {
   for (int ghost = 0; ghost < kGhosts; ++ghost)
     ASSERT_EQ(ReadBytes(at.Old("ghosts", Title(ghost) + ".grec")),
               "ab " + std::to_string(ghost) + "\n");
+}
+
+// A batch's new copies must all fit on the disk beside the ghosts they copy: large .grec ghosts
+// on a volume with room for far fewer than all of their copies still all convert.
+TEST(LittleRoomTest, EveryLargeGhostConverts) {
+  ScopedTmpfs volume(128u << 20);
+  if (!volume.Mounted()) GTEST_SKIP() << volume.WhyNot();
+  const std::unique_ptr<FileSystem> fs = NativeFileSystem();
+  Installation at(*fs);
+  at.state.oldRoot = volume / "old";
+  at.state.newRoot = volume / "new";
+  std::filesystem::create_directories(volume / "new/system/ghosts");
+  // 80 MiB of ghosts, 48 MiB of room.
+  const std::string filler(4u << 20, 'x');
+  for (int i = 10; i < 30; ++i)
+    WriteBytes(at.Old("ghosts", "map" + std::to_string(i) + ".grec"),
+               "map" + std::to_string(i) + " 2\n" + filler);
+  at.converter.OnConvert();
+  EXPECT_FALSE(at.state.errorFlag) << at.state.Console();
+  for (int i = 10; i < 30; ++i)
+    EXPECT_EQ(ReadBytes(at.New("map" + std::to_string(i) + "_tv_ral.grec")).substr(0, 15),
+              "maptv_ral_" + std::to_string(i) + " 2\r");
 }
 
 }  // namespace
