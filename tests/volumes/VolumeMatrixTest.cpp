@@ -8,37 +8,31 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/JsonLine.h"
 #include "tests/support/GhostChecks.h"
 #include "tests/support/GhostInstallation.h"
+#include "tests/support/ImageVolume.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TreeSnapshot.h"
-#include "tests/volumes/ScratchVolume.h"
 
 namespace korvane::test {
 namespace {
 
 namespace stdfs = std::filesystem;
 using Args = std::vector<std::string>;
+using Kind = ImageVolume::Kind;
 
 // Enough that a run takes several batches, and a look at it often finds it in the middle of a move.
 constexpr int kManyGhosts = 2000;
 // Enough lines of a failure to see a pattern, few enough to read.
 constexpr std::size_t kShownLines = 12;
-
-const FileSystemKind kExt4{"ext4", {"mkfs.ext4", "-q", "-F"}, "ext4", 128u << 20, {"mkfs.ext4"}};
-const FileSystemKind kXfs{"xfs", {"mkfs.xfs", "-q", "-f"}, "xfs", 300u << 20, {"mkfs.xfs"}};
-const FileSystemKind kBtrfs{
-    "btrfs", {"mkfs.btrfs", "-q", "-f"}, "btrfs", 128u << 20, {"mkfs.btrfs"}};
-const FileSystemKind kNtfs{
-    "ntfs", {"mkntfs", "-F", "-Q", "-q"}, "ntfs-3g", 128u << 20, {"mkntfs", "mount.ntfs-3g"}};
-const FileSystemKind kExfat{
-    "exfat", {"mkfs.exfat"}, "exfat-fuse", 128u << 20, {"mkfs.exfat", "mount.exfat-fuse"}};
 
 std::string Shown(const std::vector<std::string>& lines) {
   std::string shown;
@@ -112,14 +106,14 @@ class VolumeTest : public testing::Test {
  protected:
   // The old installation on a volume of oldKind, the new one on a volume of newKind, or on the
   // same volume when there is no newKind.
-  void PlaceOn(const FileSystemKind& oldKind, const FileSystemKind* newKind) {
+  void PlaceOn(Kind oldKind, std::optional<Kind> newKind) {
     if (geteuid() != 0) GTEST_SKIP() << "making and mounting volumes needs root";
     unsetenv("XDG_STATE_HOME");
     for (const std::string& folder : {config, home, scratch}) stdfs::create_directories(folder);
-    Mount(oldKind, "old-volume", oldVolume);
+    Mount(oldKind, oldVolume);
     if (oldVolume == nullptr) return;
-    if (newKind != nullptr) {
-      Mount(*newKind, "new-volume", newVolume);
+    if (newKind) {
+      Mount(*newKind, newVolume);
       if (newVolume == nullptr) return;
     }
     oldRoot = oldVolume->Path() + "/torvel-1.8";
@@ -140,22 +134,19 @@ class VolumeTest : public testing::Test {
   }
 
   TempDir dir;
-  const std::string log = dir / "tools.log";
   const std::string config = dir / "config";
   const std::string home = dir / "home";
   const std::string scratch = dir / "scratch";
-  std::unique_ptr<ScratchVolume> oldVolume, newVolume;
+  std::unique_ptr<ImageVolume> oldVolume, newVolume;
   std::string oldRoot, newRoot;
 
  private:
   // Fails the test when the machine lacks a tool, skips it when it cannot mount; `into` is set
   // only when the volume is mounted.
-  void Mount(const FileSystemKind& kind, const std::string& label,
-             std::unique_ptr<ScratchVolume>& into) {
-    auto volume = std::make_unique<ScratchVolume>(kind, dir.Path(), label, log);
-    if (volume->Result() == ScratchVolume::State::kCannotMake)
-      FAIL() << "cannot make a volume: " << volume->WhyNot();
-    if (volume->Result() == ScratchVolume::State::kCannotMount)
+  void Mount(Kind kind, std::unique_ptr<ImageVolume>& into) {
+    auto volume = std::make_unique<ImageVolume>(kind);
+    if (volume->Result() == ImageVolume::State::kCannotMake) FAIL() << volume->WhyNot();
+    if (volume->Result() == ImageVolume::State::kCannotMount)
       GTEST_SKIP() << "this machine cannot mount a volume: " << volume->WhyNot();
     into = std::move(volume);
   }
@@ -169,7 +160,8 @@ enum class Placement {
 };
 
 struct Layout {
-  const FileSystemKind* kind;
+  const char* name;  // the file system's
+  Kind kind;
   Placement placement;
 };
 
@@ -177,7 +169,7 @@ std::string NameOf(const Layout& layout) {
   const char* where = layout.placement == Placement::kOneVolume  ? "OneVolume"
                       : layout.placement == Placement::kFromExt4 ? "FromExt4"
                                                                  : "ToExt4";
-  return std::string(layout.kind->name) + "_" + where;
+  return std::string(layout.name) + "_" + where;
 }
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << NameOf(layout); }
@@ -203,13 +195,13 @@ class FileSystemMatrix : public VolumeTest, public testing::WithParamInterface<L
     const Layout& layout = GetParam();
     switch (layout.placement) {
       case Placement::kOneVolume:
-        PlaceOn(*layout.kind, nullptr);
+        PlaceOn(layout.kind, std::nullopt);
         break;
       case Placement::kFromExt4:
-        PlaceOn(kExt4, layout.kind);
+        PlaceOn(Kind::kExt4, layout.kind);
         break;
       case Placement::kToExt4:
-        PlaceOn(*layout.kind, &kExt4);
+        PlaceOn(layout.kind, Kind::kExt4);
         break;
     }
   }
@@ -303,9 +295,14 @@ TEST_P(FileSystemMatrix, ARunKilledMidwayIsFinishedByARerun) {
 
 std::vector<Layout> AllLayouts() {
   std::vector<Layout> layouts;
-  for (const FileSystemKind* kind : {&kXfs, &kBtrfs, &kNtfs, &kExfat})
+  // NTFS and exFAT as players' machines have them: through ntfs-3g and exfat-fuse.
+  const std::pair<const char*, Kind> kinds[] = {{"xfs", Kind::kXfs},
+                                                {"btrfs", Kind::kBtrfs},
+                                                {"ntfs", Kind::kNtfs},
+                                                {"exfat", Kind::kExfatFuse}};
+  for (const auto& [name, kind] : kinds)
     for (Placement placement : {Placement::kOneVolume, Placement::kFromExt4, Placement::kToExt4})
-      layouts.push_back({kind, placement});
+      layouts.push_back({name, kind, placement});
   return layouts;
 }
 
@@ -319,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, FileSystemMatrix, testing::ValuesIn(AllLayouts
 class CaseTwinsOnExfat : public VolumeTest {
  protected:
   void SetUp() override {
-    PlaceOn(kExt4, &kExfat);
+    PlaceOn(Kind::kExt4, Kind::kExfatFuse);
     if (IsSkipped() || HasFailure()) return;
     at = MakeInstallation(files, oldRoot, newRoot);
   }
