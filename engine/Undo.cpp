@@ -244,7 +244,8 @@ void MoveBack(FileSystem& fs, const JournalHeader& header,
           ghosts.emplace_back(UndoneGhost{job.from, job.to, Outcome::kRestored, job.result.move});
       if (ghost.error == kSuccess) {
         if (job.result.bothKept) ghost.outcome = Outcome::kKeptBoth;
-        RestorePermissions(fs, *entries[at]);
+        // Only a copy from another volume can have lost them.
+        if (job.step == MoveJob::Step::kCopy) RestorePermissions(fs, *entries[at]);
         continue;
       }
       if (job.onlyRewritten && job.result.content == RewrittenMove::Content::kKept) {
