@@ -1,47 +1,52 @@
 #include "platform/WildcardMatch.h"
 
+#include <vector>
+
 namespace korvane {
 namespace {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // The index just past the UTF-8 sequence that starts at i.
 std::size_t NextCharacter(std::string_view text, std::size_t i) {
   ++i;
-  while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  while (i < text.size() && IsContinuation(text[i])) ++i;
   return i;
 }
 
 }  // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
-  constexpr std::size_t kNoStar = std::string_view::npos;
-  std::size_t p = 0;
-  std::size_t n = 0;
-  // Where to resume after the last '*' when the rest does not match: the star takes one more
-  // character each time.
-  std::size_t afterStar = kNoStar;
-  std::size_t starTakesUpTo = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      afterStar = ++p;
-      starTakesUpTo = n;
-    } else if (p < pattern.size() && pattern[p] == '?') {
-      ++p;
-      n = NextCharacter(name, n);
-    } else if (p < pattern.size() && AsciiLower(pattern[p]) == AsciiLower(name[n])) {
-      ++p;
-      ++n;
-    } else if (afterStar != kNoStar) {
-      p = afterStar;
-      starTakesUpTo = NextCharacter(name, starTakesUpTo);
-      n = starTakesUpTo;
-    } else {
-      return false;
+  // The places in the name where the part of the pattern read so far can end, taken step by step.
+  // A byte of the pattern may match a byte inside a character, so a '*' may start there, and it
+  // then ends only at that place or at a later character's start: where a '*' starts matters, and
+  // resuming only after the last one would miss a match that an earlier one makes.
+  std::vector<char> ends(name.size() + 1, 0);
+  std::vector<char> next(name.size() + 1);
+  ends[0] = 1;
+  for (const char c : pattern) {
+    std::fill(next.begin(), next.end(), 0);
+    bool any = false;
+    bool afterAny = false;  // an end lies before this place
+    for (std::size_t n = 0; n <= name.size(); ++n) {
+      if (c == '*') {
+        const bool characterStart = n == name.size() || !IsContinuation(name[n]);
+        if (ends[n] || (afterAny && characterStart)) next[n] = any = true;
+        afterAny = afterAny || ends[n];
+      } else if (ends[n] && n < name.size()) {
+        if (c == '?') {
+          next[NextCharacter(name, n)] = any = true;
+        } else if (AsciiLower(c) == AsciiLower(name[n])) {
+          next[n + 1] = any = true;
+        }
+      }
     }
+    if (!any) return false;
+    ends.swap(next);
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  return ends[name.size()] != 0;
 }
 
 }  // namespace korvane

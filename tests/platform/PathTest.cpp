@@ -7,6 +7,7 @@
 
 #include "platform/NativeFileSystem.h"
 #include "platform/Path.h"
+#include "platform/WildcardMatch.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -105,6 +106,37 @@ TEST(IsAbsolute, IsAPathFromARoot) {
   EXPECT_TRUE(IsAbsolute("\\\\server\\share"));
   EXPECT_FALSE(IsAbsolute("C:games"));
 #endif
+}
+
+struct WildcardCase {
+  std::string pattern;
+  std::string name;
+  bool matches;
+};
+
+TEST(MatchesWildcard, StarsTakeWholeCharactersAndOtherBytesCompareOneByOne) {
+  const WildcardCase cases[] = {
+      {"*.grec", "a.GREC", true},
+      {"a*b*c", "aXbYbZc", true},
+      {"*a*c", "abcabd", false},
+      {"", "", true},
+      {"*", "", true},
+      {"?", "", false},
+      {"?", "\xC3\xA9", true},
+      {"??", "\xC3\xA9", false},
+      // A star never ends inside a character it takes...
+      {"*\xA9", "\xC3\xA9", false},
+      // ...but may start inside one, after a byte of the pattern matched the character's first
+      // byte; the first star must then take the first 'a' for the second to start inside "a\xB2".
+      {"a*?", "a\xB2", true},
+      {"*a*\xB2", "aa\xB2", true},
+      {"*a*\xB2",
+       "a\xB2"
+       "a",
+       false},
+  };
+  for (const WildcardCase& c : cases)
+    EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 }  // namespace
