@@ -113,8 +113,13 @@ void ShownWords(const FirstWordRewrite& rewrite, std::string& before, std::strin
   const std::uint64_t tailStart = rewrite.tailStart_ + skip;
   before = head + "..." + tail;
   after = before;
-  if (at >= tailStart)
+  if (at >= tailStart) {
     after.insert(head.size() + 3 + static_cast<std::size_t>(at - tailStart), insertion);
+  } else {
+    // The last two characters are longer than the tail shown (runs of bytes that continue no
+    // character): the tag goes in among the bytes left out.
+    after = head + "..." + insertion + "..." + tail;
+  }
 }
 
 std::optional<std::string> RewriteFirstWord(std::string_view bytes, std::string_view tag) {

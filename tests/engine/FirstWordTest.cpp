@@ -109,5 +109,20 @@ TEST(FirstWordLongTextTest, KeepsEveryByteOfALongText) {
             std::string("bigmaptv_sib_01").append(rest));
 }
 
+// A word too long to show whole is shown with its end, where the tag goes, even when its last
+// two characters are longer than that end (stray continuation bytes make one character).
+TEST(ShownWordsTest, ALongWordShowsTheTag) {
+  for (const std::string& word :
+       {std::string(1000, 'a') + "01", std::string(1000, 'a') + "b" + std::string(100, '\xBA')}) {
+    FirstWordRewrite rewrite("ral");
+    ASSERT_EQ(rewrite.Examine(word + " x\r\n", true), ContentRewrite::Verdict::kRewrite);
+    std::string before, after;
+    ShownWords(rewrite, before, after);
+    EXPECT_LT(before.size(), word.size());
+    EXPECT_EQ(before.find("tv_ral_"), std::string::npos) << before;
+    EXPECT_NE(after.find("tv_ral_"), std::string::npos) << after;
+  }
+}
+
 }  // namespace
 }  // namespace korvane
