@@ -16,6 +16,9 @@ ensure_packages() {
 # What building Korvane, its tests and its Debian package (dpkg-shlibdeps) needs.
 BUILD_PACKAGES=(g++ make cmake libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-core dpkg-dev)
 
+# What building the fuzz targets needs (fuzz/): clang and its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
 # What the tests of volumes of their own need (tests/volumes, tests/platform): the tools that make
 # ext4, xfs, btrfs, NTFS, FAT and exFAT images, and the FUSE drivers that mount NTFS, exFAT, FAT
 # and ext4 where the kernel has no driver of its own.

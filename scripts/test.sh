@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: natively in an optimised build and
-# under AddressSanitizer and UndefinedBehaviorSanitizer; compiles the plain Release build a packager
-# makes; then builds the shipped 32-bit Korvane.exe and korvane-cli.exe and checks them and their
-# zip, and runs the Windows build's tests (x86_64) under wine64.
+# under AddressSanitizer and UndefinedBehaviorSanitizer; runs each fuzz target briefly; compiles
+# the plain Release build a packager makes; then builds the shipped 32-bit Korvane.exe and
+# korvane-cli.exe and checks them and their zip, and runs the Windows build's tests (x86_64) under
+# wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
@@ -15,8 +16,8 @@ stage() {
   echo "--- $name: $((SECONDS - start)) s"
 }
 
-stage "packages" ensure_packages "${BUILD_PACKAGES[@]}" "${VOLUME_PACKAGES[@]}" \
-  "${WINDOWS_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}"
+stage "packages" ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" \
+  "${VOLUME_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}"
 
 jobs=$(nproc)
 for preset in default sanitize; do
@@ -25,6 +26,10 @@ for preset in default sanitize; do
   stage "$preset build" cmake --build --preset "$preset" -j "$jobs"
   stage "$preset tests" ctest --preset "$preset" -j "$jobs"
 done
+echo "=== fuzz targets (clang's libFuzzer), a few seconds each over their seed inputs ==="
+cmake --preset fuzz
+stage "fuzz build" cmake --build --preset fuzz -j "$jobs"
+stage "fuzz targets" bash scripts/fuzz.sh 5
 echo "=== release build (compile only) ==="
 cmake --preset release
 stage "release build" cmake --build --preset release -j "$jobs"
