@@ -119,6 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The plain reading takes time in the length of both: names are short.
   if (first.size() <= 64 && second.size() <= 64)
     FUZZ_CHECK(MatchesWildcard(first, second) == PlainMatch(first, second).From(0, 0));
+  // The same texts in a few bytes that matter to the match (stars, question marks, case, the
+  // start and the rest of a character), where a mismatch is far likelier to be met.
+  constexpr std::string_view kFew = "*?aA\xC3\xB2";
+  std::string pattern = first.substr(0, 16), name = second.substr(0, 16);
+  for (std::string* text : {&pattern, &name})
+    for (char& c : *text) c = kFew[static_cast<unsigned char>(c) % kFew.size()];
+  FUZZ_CHECK(MatchesWildcard(pattern, name) == PlainMatch(pattern, name).From(0, 0));
   CheckFolderOf(input);
   CheckFolderOf(second);
   CheckPathBelow(first, second);
