@@ -79,7 +79,7 @@ void CheckPathBelow(const std::string& root, const std::string& path) {
   if (!below) return;
   FUZZ_CHECK(!root.empty() && path.starts_with(root) && !below->empty());
   FUZZ_CHECK(!IsSeparator(below->front()) && path.ends_with(*below));
-  // Joined back, it is below the same root again, and the same part of it.
+  // Joined back, it is below the same root again, by the same path.
   const std::string joined = JoinPath(root, *below);
   const std::optional<std::string_view> again = PathBelow(root, joined);
   FUZZ_CHECK(again && *again == *below);

@@ -1,5 +1,6 @@
 #include "platform/WildcardMatch.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace korvane {
@@ -19,10 +20,10 @@ std::size_t NextCharacter(std::string_view text, std::size_t i) {
 }  // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
-  // The places in the name where the part of the pattern read so far can end, taken step by step.
-  // A byte of the pattern may match a byte inside a character, so a '*' may start there, and it
-  // then ends only at that place or at a later character's start: where a '*' starts matters, and
-  // resuming only after the last one would miss a match that an earlier one makes.
+  // The places in the name where the pattern read so far can end, taken byte of the pattern by
+  // byte. A byte of the pattern may match a byte inside a character, so a '*' may start there, and
+  // it then ends only at that place or at a later character's start: where a '*' starts matters,
+  // and resuming only after the last one would miss a match that an earlier one makes.
   std::vector<char> ends(name.size() + 1, 0);
   std::vector<char> next(name.size() + 1);
   ends[0] = 1;
