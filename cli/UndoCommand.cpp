@@ -82,9 +82,6 @@ int RunUndo(const Options& options) {
   }
   if (const std::string refusal = UndoRefusal(result, run); !refusal.empty()) {
     std::fputs(("korvane-cli: " + refusal + "\n").c_str(), stderr);
-    if (!result.missingRoot.empty())
-      std::fputs("korvane-cli: or give where the installations are now: undo --from OLD --to NEW\n",
-                 stderr);
     return kRunErrors;
   }
   for (const UndoneGhost& ghost : result.ghosts)
