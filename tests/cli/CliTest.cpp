@@ -525,7 +525,9 @@ enum class Before {
   kConverted,          // the installation converted by a run
   kChangedSinceRun,    // converted, then a converted ghost changed
   kRunsUnreadable,     // a file where a folder above the runs' should be
+  kJournalUnwritable,  // the installation, and a file where a folder above the runs' should be
   kDestinationLocked,  // the installation, its ghost folder held by another run
+  kOldFolderLocked,    // converted, then an old ghost folder held by another run
 };
 
 struct StatusCase {
@@ -562,10 +564,18 @@ class CliExitStatusTest : public CliTest, public testing::WithParamInterface<Sta
         return;
       case Before::kRunsUnreadable:
         return WriteBytes(home + "/.local", "");
+      case Before::kJournalUnwritable:
+        MakeInstallation(false);
+        return WriteBytes(home + "/.local", "");
       case Before::kDestinationLocked:
         MakeInstallation(false);
         stdfs::create_directories(newRoot + "/system/ghosts");
         ASSERT_EQ(fs->LockFolder(newRoot + "/system/ghosts", lock), kSuccess);
+        return;
+      case Before::kOldFolderLocked:
+        MakeInstallation(false);
+        ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 0);
+        ASSERT_EQ(fs->LockFolder(oldRoot + "/ghosts", lock), kSuccess);
         return;
     }
   }
@@ -666,6 +676,12 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    1,
                    "the runs could not be read"},
+        StatusCase{"JournalUnwritable",
+                   Before::kJournalUnwritable,
+                   {"convert", "--yes", "--from", "OLD", "--to", "NEW"},
+                   nullptr,
+                   1,
+                   "the journal could not be written"},
         StatusCase{"ConvertDeclined",
                    Before::kInstallation,
                    {"convert", "--from", "OLD", "--to", "NEW"},
