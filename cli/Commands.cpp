@@ -15,7 +15,8 @@ constexpr Command kCommands[] = {
      "put the ghosts of a run back (RUN: a name from the history; default: the last run not "
      "undone)",
      &RunUndo},
-    {"history", kJsonOption, false, "list the runs that can be undone", &RunHistory},
+    {"history", kJsonOption, false, "list every run that wrote a journal, oldest first",
+     &RunHistory},
 };
 }  // namespace
 

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "cli/JsonText.h"
+#include "cli/Terminal.h"
 
 namespace korvane::cli {
 
 void TextLines::Line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  const std::string shown = TerminalText(text);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fputc('\n', stdout);
 }
 

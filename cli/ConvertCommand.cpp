@@ -97,7 +97,7 @@ int RunConvert(const Options& options) {
   if (options.json)
     PrintJsonEnd(follower, converter.state.errorFlag, ui.Information());
   else
-    std::fputs((SystemLineEnds(ui.Information()) + "\n").c_str(), stdout);
+    std::fputs((TerminalText(ui.Information()) + "\n").c_str(), stdout);
   return converter.state.errorFlag ? kRunErrors : kSuccess;
 }
 

@@ -31,7 +31,7 @@ std::string HelpText() {
       "  --to NEW      the new installation (holds system)\n"
       "                without them, the folders Korvane stored are used\n"
       "  --remember    store the folders for the next run and for the window\n"
-      "  --yes         convert without asking (needed without a terminal)\n"
+      "  --yes         convert or undo without asking (needed without a terminal)\n"
       "  --quiet       no progress line\n"
       "  --json        one JSON object per line instead of the console text\n"
       "  --dry-run     show every change and every problem; change nothing\n"
@@ -41,13 +41,15 @@ std::string HelpText() {
       "Exit status:\n"
       "  0  done: the folders passed the check, the ghosts were converted or put back,\n"
       "     or the runs were listed\n"
-      "  1  the run reported errors, a dry run found problems, an undo left ghosts\n"
-      "     alone, there was no run to undo, the runs could not be read, the question\n"
-      "     was declined, or the output could not be written\n"
+      "  1  the run reported errors, the journal could not be written, a dry run found\n"
+      "     problems, an undo left ghosts alone, there was no run to undo, the runs\n"
+      "     could not be read, the question was declined, or the output could not be\n"
+      "     written\n"
       "  2  usage error: wrong arguments, the two paths not set, or no terminal to\n"
       "     ask on without --yes\n"
       "  3  the folder check failed\n"
-      "  4  another run holds the new installation's ghost folder or an old one\n";
+      "  4  another run holds the new installation's ghost folder or an old one;\n"
+      "     nothing was changed\n";
   return text;
 }
 

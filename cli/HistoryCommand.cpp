@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonText.h"
+#include "cli/Terminal.h"
 #include "engine/RunHistory.h"
 #include "platform/NativeFileSystem.h"
 
@@ -34,9 +35,10 @@ int RunHistory(const Options& options) {
                      .c_str(),
                  stdout);
     } else {
-      std::fputs((run.id + "  " + time + "  " + run.header.oldRoot + " -> " + run.header.newRoot +
-                  "  " + ghosts + " ghosts" + (run.undone ? "  undone" : "") +
-                  (run.damaged ? "  (journal damaged: " + run.path + ")" : "") + "\n")
+      std::fputs(TerminalText(run.id + "  " + time + "  " + run.header.oldRoot + " -> " +
+                              run.header.newRoot + "  " + ghosts + " ghosts" +
+                              (run.undone ? "  undone" : "") +
+                              (run.damaged ? "  (journal damaged: " + run.path + ")" : "") + "\n")
                      .c_str(),
                  stdout);
     }

@@ -9,7 +9,7 @@ namespace korvane::cli {
 struct Options {
   std::optional<std::string> from;  // the old installation, instead of the stored one
   std::optional<std::string> to;    // the new installation, instead of the stored one
-  bool yes = false;                 // convert without asking
+  bool yes = false;                 // convert or undo without asking
   bool quiet = false;               // no progress line
   bool remember = false;            // store the pair, as the window does
   bool json = false;                // JSON lines instead of the console text

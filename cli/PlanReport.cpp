@@ -41,8 +41,8 @@ void PrintPlan(FileSystem& fs, const Preview& preview, bool json) {
     PrintJson(fs, preview);
     return;
   }
-  Print(SystemLineEnds(PlanLines(fs, preview)));
-  Print(SystemLineEnds(PreviewSummary(fs, preview)) + "\n");
+  Print(TerminalText(PlanLines(fs, preview)));
+  Print(TerminalText(PreviewSummary(fs, preview)) + "\n");
 }
 
 }  // namespace korvane::cli

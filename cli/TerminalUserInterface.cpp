@@ -35,7 +35,7 @@ bool TerminalUserInterface::Confirm(const std::string& text) {
 
 void TerminalUserInterface::Warn(const std::string& text) {
   if (progress_ != nullptr) progress_->Hide();
-  std::fputs((SystemLineEnds(text) + "\n").c_str(), stderr);
+  std::fputs((TerminalText(text) + "\n").c_str(), stderr);
 }
 
 void TerminalUserInterface::Finish() {

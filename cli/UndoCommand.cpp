@@ -17,7 +17,7 @@ namespace korvane::cli {
 namespace {
 void PrintGhost(FileSystem& fs, const UndoneGhost& ghost, bool dryRun, bool json) {
   if (!json) {
-    std::fputs((UndoLine(fs, ghost, dryRun) + "\n").c_str(), stdout);
+    std::fputs(TerminalText(UndoLine(fs, ghost, dryRun) + "\n").c_str(), stdout);
     return;
   }
   std::string object = "{\"type\":\"ghost\",\"from\":" + JsonString(ghost.from) +
@@ -41,18 +41,20 @@ int RunUndo(const Options& options) {
   }
   const Journal* found = FindRun(runs, options.run);
   if (found == nullptr) {
-    std::fputs(options.run ? ("korvane-cli: no run named '" + *options.run + "'\n").c_str()
-                           : "korvane-cli: no run to undo\n",
+    std::fputs(options.run
+                   ? TerminalText("korvane-cli: no run named '" + *options.run + "'\n").c_str()
+                   : "korvane-cli: no run to undo\n",
                stderr);
     return kRunErrors;
   }
   Journal run = *found;
   if (!run.headerRead) {
-    std::fputs(("korvane-cli: the journal of the run " + run.id + " is damaged (" + run.path +
-                "): its first line cannot be read, so its ghosts are not known; nothing was "
-                "changed\n")
-                   .c_str(),
-               stderr);
+    std::fputs(
+        TerminalText("korvane-cli: the journal of the run " + run.id + " is damaged (" + run.path +
+                     "): its first line cannot be read, so its ghosts are not known; "
+                     "nothing was changed\n")
+            .c_str(),
+        stderr);
     return kRunErrors;
   }
   // Installations found elsewhere since the run.
@@ -81,10 +83,7 @@ int RunUndo(const Options& options) {
     return kLocked;
   }
   if (const std::string refusal = UndoRefusal(result, run); !refusal.empty()) {
-    std::fputs(("korvane-cli: " + refusal + "\n").c_str(), stderr);
-    if (!result.missingRoot.empty())
-      std::fputs("korvane-cli: or give where the installations are now: undo --from OLD --to NEW\n",
-                 stderr);
+    std::fputs(TerminalText("korvane-cli: " + refusal + "\n").c_str(), stderr);
     return kRunErrors;
   }
   for (const UndoneGhost& ghost : result.ghosts)
@@ -101,14 +100,15 @@ int RunUndo(const Options& options) {
                    .c_str(),
                stdout);
   else
-    std::fputs(((result.damaged ? "Not complete: " + damage + ".\n" : "") +
-                (options.dryRun ? "Would be back: " : "Back: ") + total + " ghosts of the run " +
-                run.id + ".\n")
+    std::fputs(TerminalText((result.damaged ? "Not complete: " + damage + ".\n" : "") +
+                            (options.dryRun ? "Would be back: " : "Back: ") + total +
+                            " ghosts of the run " + run.id + ".\n")
                    .c_str(),
                stdout);
   if (result.markError != kSuccess)
-    std::fputs(("korvane-cli: every ghost is back, but the undo could not be recorded beside " +
-                run.path + ": " + fs.ErrorText(result.markError) + "\n")
+    std::fputs(TerminalText("korvane-cli: every ghost is back, but the undo could not be recorded "
+                            "beside " +
+                            run.path + ": " + fs.ErrorText(result.markError) + "\n")
                    .c_str(),
                stderr);
   return result.Complete() && result.markError == kSuccess ? kSuccess : kRunErrors;

@@ -50,9 +50,31 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 #ifdef _WIN32
+namespace {
+// The console's code pages as the program found them: the console outlives the program, and the
+// commands typed after it expect its own code pages back.
+UINT foundOutputCodePage = 0;
+UINT foundInputCodePage = 0;
+
+void RestoreCodePages() {
+  if (foundOutputCodePage != 0) SetConsoleOutputCP(foundOutputCodePage);
+  if (foundInputCodePage != 0) SetConsoleCP(foundInputCodePage);
+}
+
+// Ctrl+C ends the program at once: the code pages go back first, then the system ends it.
+BOOL WINAPI RestoreOnInterrupt(DWORD) {
+  RestoreCodePages();
+  return FALSE;
+}
+}  // namespace
+
 // The arguments as the UTF-8 the core takes, whatever the system's code page; the console shows
-// and reads UTF-8 too, and draws the progress line's control sequences rather than print them.
+// and reads UTF-8 too while the program runs, and draws the progress line's control sequences
+// rather than print them.
 int wmain(int argc, wchar_t* argv[]) {
+  foundOutputCodePage = GetConsoleOutputCP();
+  foundInputCodePage = GetConsoleCP();
+  SetConsoleCtrlHandler(RestoreOnInterrupt, TRUE);
   SetConsoleOutputCP(CP_UTF8);
   SetConsoleCP(CP_UTF8);
   const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
@@ -61,7 +83,9 @@ int wmain(int argc, wchar_t* argv[]) {
     SetConsoleMode(errors, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(korvane::Utf8(argv[i]));
-  return Run(arguments);
+  const int status = Run(arguments);
+  RestoreCodePages();
+  return status;
 }
 #else
 int main(int argc, char* argv[]) { return Run({argv + (argc > 0 ? 1 : 0), argv + argc}); }

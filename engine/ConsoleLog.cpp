@@ -39,7 +39,8 @@ void ConsoleLog::RunStopped(const RunStop& stop) {
       stop.why == RunStop::Why::kJournal
           ? fs_.ErrorText(stop.code) +
                 "\r\nThe run stopped: its journal cannot be written, and no "
-                "ghost moves unrecorded."
+                "ghost moves unrecorded. Free some space on its disk, then convert again to "
+                "finish the run."
           : std::string(
                 "no longer the folder the run started with (renamed, replaced or a "
                 "link)\r\nThe run stopped: no ghost moves from or into another folder.");

@@ -48,7 +48,8 @@ bool Converter::StartJournal(const std::array<PassPlan, 4>& passes,
   if (code == kSuccess) code = journal_.Create(fs_, folder, header);
   if (code != kSuccess) {
     state.Warn("Can't write the journal of this run in " + folder + " -> " + fs_.ErrorText(code) +
-               "\r\nNo ghost was converted.");
+               "\r\nNo ghost was converted. Free some space on its disk, or make " + folder +
+               " a folder you can write to, then convert again.");
     return false;
   }
   lastJournal_ = journal_.Path();

@@ -52,7 +52,10 @@ std::string UndoRefusal(const UndoResult& result, const Journal& journal) {
   if (!result.missingRoot.empty())
     return "the " + std::string(result.oldRootMissing ? "old" : "new") + " installation " +
            result.missingRoot +
-           " is missing; nothing was changed. Put it back where it was to undo this run.";
+           " is missing; nothing was changed. Put it back where it was to undo this run, or, if "
+           "the "
+           "installations were moved, give where they are now: korvane-cli undo " +
+           journal.id + " --from OLD --to NEW";
   if (!result.invalidPath.empty())
     return "the journal " + journal.path + " is invalid: it names " + result.invalidPath +
            ", which is no ghost of the run's installations; nothing was changed";

@@ -40,7 +40,7 @@ stage "windows-i686 build" cmake --build --preset windows-i686 -j "$jobs" --targ
 bash scripts/check-windows-exe.sh build/windows-i686/ui/win32/Korvane.exe
 bash scripts/check-windows-exe.sh build/windows-i686/cli/korvane-cli.exe
 zip_files=$(cmake -E tar tf build/windows-i686/Korvane-*-windows.zip | LC_ALL=C sort | tr '\n' ' ')
-[ "$zip_files" = "Korvane.exe LICENSE.txt ReadMe.txt korvane-cli.exe " ] ||
+[ "$zip_files" = "Korvane.exe LICENSE.txt ReadMe.txt korvane-cli.exe winpthreads-LICENSE.txt " ] ||
   { echo "the Windows zip holds: $zip_files" >&2; exit 1; }
 
 echo "=== windows-x86_64-tests build, tests under wine64 ==="

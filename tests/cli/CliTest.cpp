@@ -525,7 +525,9 @@ enum class Before {
   kConverted,          // the installation converted by a run
   kChangedSinceRun,    // converted, then a converted ghost changed
   kRunsUnreadable,     // a file where a folder above the runs' should be
+  kJournalUnwritable,  // the installation, and a file where a folder above the runs' should be
   kDestinationLocked,  // the installation, its ghost folder held by another run
+  kOldFolderLocked,    // converted, then an old ghost folder held by another run
 };
 
 struct StatusCase {
@@ -562,10 +564,18 @@ class CliExitStatusTest : public CliTest, public testing::WithParamInterface<Sta
         return;
       case Before::kRunsUnreadable:
         return WriteBytes(home + "/.local", "");
+      case Before::kJournalUnwritable:
+        MakeInstallation(false);
+        return WriteBytes(home + "/.local", "");
       case Before::kDestinationLocked:
         MakeInstallation(false);
         stdfs::create_directories(newRoot + "/system/ghosts");
         ASSERT_EQ(fs->LockFolder(newRoot + "/system/ghosts", lock), kSuccess);
+        return;
+      case Before::kOldFolderLocked:
+        MakeInstallation(false);
+        ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 0);
+        ASSERT_EQ(fs->LockFolder(oldRoot + "/ghosts", lock), kSuccess);
         return;
     }
   }
@@ -666,6 +676,12 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    1,
                    "the runs could not be read"},
+        StatusCase{"JournalUnwritable",
+                   Before::kJournalUnwritable,
+                   {"convert", "--yes", "--from", "OLD", "--to", "NEW"},
+                   nullptr,
+                   1,
+                   "the journal could not be written"},
         StatusCase{"ConvertDeclined",
                    Before::kInstallation,
                    {"convert", "--from", "OLD", "--to", "NEW"},
@@ -705,8 +721,62 @@ INSTANTIATE_TEST_SUITE_P(
                    {"convert", "--yes", "--from", "OLD", "--to", "NEW"},
                    nullptr,
                    4,
-                   "another run holds the new installation's ghost folder"}),
+                   "another run holds the new installation's ghost folder"},
+        StatusCase{"UndoLocked",
+                   Before::kOldFolderLocked,
+                   {"undo", "--yes"},
+                   nullptr,
+                   4,
+                   "another run holds the new installation's ghost folder or an old one"}),
     NameOf<StatusCase>);
+
+// A file name that holds control sequences is shown escaped, never sent to the terminal: the text
+// of every command that names ghosts, on standard output and standard error; JSON escapes its own.
+TEST_F(CliTest, ControlCharactersInNamesAreEscapedInText) {
+  stdfs::create_directories(newRoot + "/system");
+  WriteBytes(oldRoot + "/ghosts/red\x1b[31m01.boo_01", "boo");
+  WriteBytes(oldRoot + "/ghosts/red\x1b[31m02.grec", "red\x1b[31m02 ghost\r\n");
+  WriteBytes(oldRoot +
+                 "/ghosts_sib/csi\xc2\x9b"
+                 "2J03.grec",
+             "csi\xc2\x9b"
+             "2J03 ghost\r\n");
+  const std::vector<Args> commands = {Pair({"convert", "--dry-run"}),
+                                      Pair({"convert", "--yes"}),
+                                      {"history"},
+                                      {"undo", "--dry-run"},
+                                      {"undo", "--yes"}};
+  for (const Args& command : commands) {
+    const CliResult result = Run(command);
+    EXPECT_EQ(result.status, 0) << command[0] << result.err;
+    for (const std::string* text : {&result.out, &result.err}) {
+      EXPECT_EQ(text->find('\x1b'), std::string::npos) << *text;
+      EXPECT_EQ(text->find("\xc2\x9b"), std::string::npos) << *text;
+    }
+    if (command[0] != "history") {
+      EXPECT_NE(result.out.find("red\\x1b[31m"), std::string::npos) << result.out;
+      EXPECT_NE(result.out.find("csi\\u009b2J"), std::string::npos) << result.out;
+    }
+  }
+  const CliResult json = Run(Pair({"convert", "--dry-run", "--json"}));
+  EXPECT_NE(json.out.find("red\\u001b[31mtv_ral_01"), std::string::npos) << json.out;
+}
+
+// A journal that cannot be written converts nothing, and the message names its folder and says
+// what to do.
+TEST_F(CliTest, AnUnwritableJournalNamesItsFolderAndWhatToDo) {
+  MakeInstallation(false);
+  WriteBytes(home + "/.local", "");
+  const Files before = Tree();
+  const CliResult result = Run(Pair({"convert", "--yes"}));
+  EXPECT_EQ(result.status, 1);
+  const std::string folder = home + "/.local/state/Korvane";
+  EXPECT_EQ(result.err, "Can't write the journal of this run in " + folder +
+                            " -> Not a directory\nNo ghost was converted. Free some space on its "
+                            "disk, or make " +
+                            folder + " a folder you can write to, then convert again.\n");
+  EXPECT_EQ(Tree(), before);
+}
 
 // A reader that goes away stops no run: it converts every ghost, and says the output was lost.
 TEST_F(CliTest, AClosedOutputStopsNoRun) {

@@ -72,6 +72,11 @@ class UndoTest : public testing::Test {
     return tree;
   }
   std::string JournalFolder() const { return home + "/.local/state/Korvane"; }
+  // The name of the last run, as the history gives it.
+  std::string RunName() {
+    const auto runs = JsonObjects(Run({"history", "--json"}).out);
+    return runs.empty() ? std::string() : runs.back().at("name");
+  }
 
   TempDir dir;
   const std::string oldRoot = dir / "old";
@@ -332,8 +337,9 @@ TEST_P(UndoWithAnInstallationGone, SaysWhichIsMissing) {
     EXPECT_EQ(result.err, "korvane-cli: the " + std::string(GetParam() ? "old" : "new") +
                               " installation " + gone +
                               " is missing; nothing was changed. Put it back where it was to "
-                              "undo this run.\nkorvane-cli: or give where the installations are "
-                              "now: undo --from OLD --to NEW\n");
+                              "undo this run, or, if the installations were moved, give where "
+                              "they are now: korvane-cli undo " +
+                              RunName() + " --from OLD --to NEW\n");
   }
   EXPECT_TRUE(stdfs::is_empty(GetParam() ? oldRoot + "-moved/ghosts" : oldRoot + "/ghosts"));
 }

@@ -386,7 +386,8 @@ TEST_F(JournalUndoTest, AFullJournalDiskStopsTheRunNamingTheJournal) {
   EXPECT_NE(console.find("*Error* : \"" + at.converter.LastJournal() + "\" -> " +
                          fs.ErrorText(kDiskFull) +
                          "\r\nThe run stopped: its journal cannot be written, and no ghost moves "
-                         "unrecorded.\r\n"),
+                         "unrecorded. Free some space on its disk, then convert again to finish "
+                         "the run.\r\n"),
             std::string::npos)
       << console;
   for (const std::string& ghost : ghosts) {

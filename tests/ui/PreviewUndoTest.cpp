@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/RunHistory.h"
 #include "platform/NativeFileSystem.h"
 #include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
@@ -69,10 +70,17 @@ TEST_F(UndoFlowTest, AnUndoThatCannotGoAheadSaysWhy) {
 
   OnUndo(converter_, fs_);
 
+  // The way to undo it where the installations are now, which the window cannot do.
+  std::vector<Journal> runs;
+  ASSERT_EQ(ReadHistory(fs_, runs), kSuccess);
+  const Journal* run = LastRunOf(runs, temp_ / "old", temp_ / "new");
+  ASSERT_NE(run, nullptr);
   EXPECT_EQ(ui_.Texts(UiCall::Kind::kWarn),
             std::vector<std::string>{"The old installation " + (temp_ / "old") +
                                      " is missing; nothing was changed. Put it back where it "
-                                     "was to undo this run."});
+                                     "was to undo this run, or, if the installations were "
+                                     "moved, give where they are now: korvane-cli undo " +
+                                     run->id + " --from OLD --to NEW"});
   EXPECT_TRUE(ui_.Texts(UiCall::Kind::kInform).empty());
   EXPECT_EQ(Snapshot(temp_.Path(), true), converted);
 }

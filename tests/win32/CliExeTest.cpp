@@ -64,9 +64,9 @@ class CliExeTest : public testing::Test {
     SetEnvironmentVariableW(L"LOCALAPPDATA", savedLocal_ ? savedLocal_->c_str() : nullptr);
   }
 
-  // Runs the program to its end with no console: standard input is NUL, standard output and error
-  // go to files.
-  CliResult Run(const std::vector<std::string>& arguments) {
+  // Runs the program to its end, by default with no console: standard input is NUL, standard
+  // output and error go to files.
+  CliResult Run(const std::vector<std::string>& arguments, DWORD creation = CREATE_NO_WINDOW) {
     std::wstring command = L"\"" + Wide(KORVANE_CLI_EXE) + L"\"";
     for (const std::string& argument : arguments) command += L" \"" + Wide(argument) + L"\"";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -83,8 +83,8 @@ class CliExeTest : public testing::Test {
     startup.hStdError = open(err.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
     CliResult result;
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                       nullptr, &startup, &process)) {
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, creation, nullptr, nullptr,
+                       &startup, &process)) {
       WaitForSingleObject(process.hProcess, 60000);
       GetExitCodeProcess(process.hProcess, &result.status);
       CloseHandle(process.hThread);
@@ -186,6 +186,19 @@ TEST_F(CliExeTest, ChecksPreviewsConvertsListsAndUndoesARealPair) {
 
   result = Run({"history"});
   EXPECT_NE(result.out.find("3 ghosts  undone\r\n"), std::string::npos) << result.out;
+}
+
+// The console outlives the program: once it ends, the console has the code pages it had before, so
+// that what the user types next shows as it did.
+TEST_F(CliExeTest, GivesTheConsoleBackItsCodePages) {
+  if (GetConsoleOutputCP() == 0 && !AllocConsole()) GTEST_SKIP() << "no console to share";
+  ASSERT_TRUE(SetConsoleOutputCP(437));
+  ASSERT_TRUE(SetConsoleCP(850));
+  // Started in this console, as from a prompt.
+  const CliResult result = Run({"check", "--from", old_, "--to", new_}, 0);
+  EXPECT_EQ(result.status, 0u) << result.err;
+  EXPECT_EQ(GetConsoleOutputCP(), 437u);
+  EXPECT_EQ(GetConsoleCP(), 850u);
 }
 
 }  // namespace

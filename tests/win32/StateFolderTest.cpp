@@ -91,9 +91,11 @@ TEST_F(StateFolderTest, AJournalThatCannotBeWrittenNamesItsFolderAndConvertsNoth
   const std::string start =
       "Can't write the journal of this run in " + (dir_ / "Ombrel/Korvane") + " -> ";
   EXPECT_TRUE(warnings[0].starts_with(start)) << warnings[0];
-  EXPECT_GT(warnings[0].size(), start.size() + std::string("\r\nNo ghost was converted.").size())
-      << "the system's reason";
-  EXPECT_TRUE(warnings[0].ends_with("\r\nNo ghost was converted.")) << warnings[0];
+  const std::string end = "\r\nNo ghost was converted. Free some space on its disk, or make " +
+                          (dir_ / "Ombrel/Korvane") +
+                          " a folder you can write to, then convert again.";
+  EXPECT_GT(warnings[0].size(), start.size() + end.size()) << "the system's reason";
+  EXPECT_TRUE(warnings[0].ends_with(end)) << warnings[0];
   EXPECT_EQ(ListNames(old + "\\ghosts"), std::vector<std::string>{"bigmap01.grec"});
 }
 
