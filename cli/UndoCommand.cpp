@@ -46,7 +46,9 @@ int RunUndo(const Options& options) {
                stderr);
     return kRunErrors;
   }
-  Journal run = *found;
+  // The history read the runs' summaries; the undo needs every ghost of this one.
+  Journal run;
+  ReadJournal(fs, found->path, run);
   if (!run.headerRead) {
     std::fputs(("korvane-cli: the journal of the run " + run.id + " is damaged (" + run.path +
                 "): its first line cannot be read, so its ghosts are not known; nothing was "
