@@ -457,17 +457,17 @@ void WriteSummary(FileSystem& fs, const std::string& path, JournalSummary summar
   file->Append(line);
 }
 
-// The bytes of a file that end it, as many as asked for when it has them.
-std::string Tail(SourceFile& file, std::size_t length) {
+// The check of the last line of a journal file, read from its end.
+std::string LastCheck(SourceFile& file) {
+  constexpr std::size_t kLength = 17;
   const std::uint64_t size = file.Status().size;
   std::string tail;
-  if (size < length) return tail;
   std::string_view chunk;
   bool fromHole = false;
-  while (tail.size() < length &&
-         file.ChunkAt(size - length + tail.size(), chunk, fromHole) == kSuccess && !chunk.empty())
-    tail.append(chunk.substr(0, length - tail.size()));
-  return tail;
+  while (size >= kLength && tail.size() < kLength &&
+         file.ChunkAt(size - kLength + tail.size(), chunk, fromHole) == kSuccess && !chunk.empty())
+    tail.append(chunk.substr(0, kLength - tail.size()));
+  return std::string(LastCheck(tail));
 }
 
 // The summary beside a journal, when it still matches the journal: of the same size, time and last
@@ -487,8 +487,8 @@ std::optional<JournalSummary> TrustedSummary(FileSystem& fs, const std::string& 
     return std::nullopt;
   const EntryStatus& status = journal->Status();
   if (status.size != summary.size || status.modified != summary.modified ||
-      status.modified >= written.modified || summary.end.size() != 16 ||
-      Tail(*journal, 17) != summary.end + "\n")
+      status.modified >= written.modified || summary.end.empty() ||
+      LastCheck(*journal) != summary.end)
     return std::nullopt;
   return summary;
 }
@@ -582,9 +582,7 @@ void JournalWriter::Finish() {
   std::unique_ptr<SourceFile> journal;
   if (failed_ != kSuccess || fs_->OpenSource(path_, journal) != kSuccess) return;
   const EntryStatus& status = journal->Status();
-  WriteSummary(
-      *fs_, path_,
-      {status.size, status.modified, std::string(LastCheck(Tail(*journal, 17))), header_, ghosts_});
+  WriteSummary(*fs_, path_, {status.size, status.modified, LastCheck(*journal), header_, ghosts_});
 }
 
 void RelocateJournal(Journal& journal, const std::string& oldRoot, const std::string& newRoot) {

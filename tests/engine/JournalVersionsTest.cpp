@@ -249,12 +249,15 @@ TEST(SummaryOfARun, IsWhatAListingReadsWhileItMatches) {
   EXPECT_EQ(runs[0].ghosts, 5u);
 }
 
-// A byte of the last batch changed, at once: its size stays, and its time may be that
-// of the summary's writing.
-void FlipAByte(const std::string& journal, const std::string&) {
+// A byte of the last batch changed within the tick of the clock in which the summary was
+// written: the journal keeps its size and its time, which is the summary's too.
+void FlipAByte(const std::string& journal, const std::string& summary) {
+  const stdfs::file_time_type written = stdfs::last_write_time(PathOf(journal));
   std::string bytes = ReadBytes(journal);
   bytes[bytes.rfind("\nmoved\t") + 12] ^= 1;
   WriteBytes(journal, bytes);
+  stdfs::last_write_time(PathOf(journal), written);
+  stdfs::last_write_time(PathOf(summary), written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
