@@ -23,7 +23,7 @@ int RunHistory(const Options& options) {
     return kRunErrors;
   }
   for (const Journal& run : runs) {
-    const std::string ghosts = std::to_string(run.entries.size());
+    const std::string ghosts = std::to_string(run.ghosts);
     // A journal whose first line cannot be read says nothing of its run but its name.
     const std::string time = run.headerRead ? RunTime(run.header.time) : "?";
     if (options.json) {

@@ -47,7 +47,9 @@ int RunUndo(const Options& options) {
                stderr);
     return kRunErrors;
   }
-  Journal run = *found;
+  // The history read the runs' summaries; the undo needs every ghost of this one.
+  Journal run;
+  ReadJournal(fs, found->path, run);
   if (!run.headerRead) {
     std::fputs(
         TerminalText("korvane-cli: the journal of the run " + run.id + " is damaged (" + run.path +

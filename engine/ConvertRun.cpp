@@ -102,6 +102,7 @@ void Converter::OnConvert() {
   CarryOut(fs_, PlanConversion(fs_, passes, destination, false), &hook, listeners,
            BatchLimitsFor(fs_));
 
+  journal_.Finish();
   journal_ = {};
   lastRun_ = RunOutcome::kDone;
   state.Inform(log.Summary());

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <concepts>
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/ContentHash.h"
@@ -18,20 +20,20 @@ namespace korvane {
 
 namespace {
 constexpr std::string_view kMagic = "korvane-journal";
-constexpr std::string_view kVersion = "4";
-// The earlier versions: the first two wrote absolute paths, and the first one's moved ghosts carry
-// no status; the third recorded no places of folders.
-constexpr std::string_view kFirstVersion = "1";
-constexpr std::string_view kSecondVersion = "2";
-constexpr std::string_view kThirdVersion = "3";
+// The version written. The earlier ones, still read: the first two wrote absolute paths, and the
+// first one's moved ghosts carry no status; the third recorded no places of folders; none before
+// this one tagged its fields.
+constexpr int kVersion = 5;
 constexpr std::string_view kRewritten = "rewritten";
 constexpr std::string_view kMoved = "moved";
 constexpr std::string_view kBatch = "batch";
 constexpr std::string_view kFolder = "folder";
 constexpr std::string_view kPlace = "place";
 constexpr std::string_view kUndone = "undone";
+constexpr std::string_view kSummary = "summary";
 constexpr std::string_view kExtension = ".journal";
 constexpr std::string_view kUndoneExtension = ".undone";
+constexpr std::string_view kSummaryExtension = ".summary";
 
 // Fields are separated by tabs; a field's own tabs, line ends and percent signs are escaped.
 void AppendEscaped(std::string& out, std::string_view field) {
@@ -81,22 +83,26 @@ bool ParseNumber(std::string_view text, Number& value, int base = 10) {
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// Appends a line: its fields, then the check of everything before it, then LF.
-void AppendLine(std::string& out, std::initializer_list<std::string_view> fields) {
-  const std::size_t start = out.size();
-  for (const std::string_view field : fields) {
-    AppendEscaped(out, field);
-    out += '\t';
-  }
+// Ends the line that starts at start: the check of its fields, then LF.
+void EndLine(std::string& out, std::size_t start) {
   ContentHash check;
   check.Add(std::string_view(out).substr(start));
   out += Hex(check.Value());
   out += '\n';
 }
 
+void AppendFields(std::string& out, std::initializer_list<std::string_view> fields) {
+  for (const std::string_view field : fields) {
+    AppendEscaped(out, field);
+    out += '\t';
+  }
+}
+
+// A line: its fields, then their check, then LF.
 std::string Line(std::initializer_list<std::string_view> fields) {
   std::string line;
-  AppendLine(line, fields);
+  AppendFields(line, fields);
+  EndLine(line, 0);
   return line;
 }
 
@@ -155,6 +161,12 @@ bool ParseKind(std::string_view text, EntryStatus::Kind& kind) {
   return false;
 }
 
+// Only what a run puts into a first word: an undo takes exactly that much out.
+bool KnownInsertion(std::string_view insertion) {
+  return std::any_of(std::begin(kGhostSets), std::end(kGhostSets),
+                     [&](const GhostSet* set) { return insertion == TagText(set->tag); });
+}
+
 // A moved ghost's line: 3 fields in the first version, 6 in the next two, 7 since.
 bool ParseEntry(const std::vector<std::string>& fields, std::size_t movedFields,
                 JournalEntry& entry) {
@@ -170,10 +182,7 @@ bool ParseEntry(const std::vector<std::string>& fields, std::size_t movedFields,
   entry = {JournalEntry::Kind::kRewritten, fields[1], fields[2], {}, {}, 0};
   UndoRewrite::Record& record = entry.rewrite;
   record.readOnly = fields[3] == "1";
-  // Only what a run puts into a first word: an undo takes exactly that much out.
-  if (std::none_of(std::begin(kGhostSets), std::end(kGhostSets),
-                   [&](const GhostSet* set) { return fields[4] == TagText(set->tag); }))
-    return false;
+  if (!KnownInsertion(fields[4])) return false;
   record.insertion = fields[4];
   const std::optional<LineEnds> lineEnds = LineEnds::FromText(fields[6]);
   if (!lineEnds) return false;
@@ -182,10 +191,198 @@ bool ParseEntry(const std::vector<std::string>& fields, std::size_t movedFields,
          ParseNumber(fields[8], record.hash, 16);
 }
 
-std::string UndoneMarkPath(std::string_view path) {
-  if (path.ends_with(kExtension)) path.remove_suffix(kExtension.size());
-  return std::string(path) + std::string(kUndoneExtension);
+// Since version 5 a line is its kind, then fields named by a tag ("size=14"), in any order. A
+// reader skips a field it does not know, so that a later program may add one to a line and its
+// journals still read here; a field this program writes is needed. One description of each line's
+// fields (Describe) serves both the writer (FieldWriter) and the reader (FieldReader), so that the
+// two cannot drift apart.
+
+// Numbers written in another base than ten.
+struct Octal {
+  std::uint32_t& value;
+};
+struct Hexadecimal {
+  std::uint64_t& value;
+};
+
+// The batch-closing line's record.
+struct BatchEnd {
+  std::size_t ghosts = 0;
+};
+
+// What a listing needs of a journal, kept beside it, and what tells whether it still matches the
+// journal: the journal's size, modification time and last line's check when it was written.
+struct JournalSummary {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  std::string end;
+  JournalHeader header;
+  std::size_t ghosts = 0;
+  bool undone = false;  // a line of the journal says so (an undo marks it beside the journal now)
+  bool damaged = false;
+};
+
+void AppendValue(std::string& out, const std::string& text) { AppendEscaped(out, text); }
+void AppendValue(std::string& out, bool flag) { out += flag ? '1' : '0'; }
+void AppendValue(std::string& out, EntryStatus::Kind kind) {
+  out += kKindNames[static_cast<std::size_t>(kind)];
 }
+void AppendValue(std::string& out, const LineEnds& lineEnds) {
+  AppendEscaped(out, lineEnds.Text());
+}
+
+// Numbers are written in place: a line is written for every ghost.
+template <typename Number>
+void AppendNumber(std::string& out, Number value, int base) {
+  char text[24];
+  out.append(text, std::to_chars(text, text + sizeof text, value, base).ptr);
+}
+template <std::integral Number>
+void AppendValue(std::string& out, Number value) {
+  AppendNumber(out, value, 10);
+}
+void AppendValue(std::string& out, Octal number) { AppendNumber(out, number.value, 8); }
+void AppendValue(std::string& out, Hexadecimal number) { AppendNumber(out, number.value, 16); }
+
+bool ParseValue(std::string_view text, std::string& value) {
+  value = text;
+  return true;
+}
+bool ParseValue(std::string_view text, bool& flag) {
+  flag = text == "1";
+  return flag || text == "0";
+}
+bool ParseValue(std::string_view text, EntryStatus::Kind& kind) { return ParseKind(text, kind); }
+bool ParseValue(std::string_view text, LineEnds& lineEnds) {
+  const std::optional<LineEnds> read = LineEnds::FromText(text);
+  if (read) lineEnds = *read;
+  return read.has_value();
+}
+template <std::integral Number>
+bool ParseValue(std::string_view text, Number& value) {
+  return ParseNumber(text, value);
+}
+bool ParseValue(std::string_view text, Octal number) { return ParseNumber(text, number.value, 8); }
+bool ParseValue(std::string_view text, Hexadecimal number) {
+  return ParseNumber(text, number.value, 16);
+}
+
+class FieldWriter {
+ public:
+  explicit FieldWriter(std::string& out) : out_(out) {}
+  template <typename Value>
+  void operator()(std::string_view tag, Value&& value) {
+    out_.append(tag);
+    out_ += '=';
+    AppendValue(out_, value);
+    out_ += '\t';
+  }
+
+ private:
+  std::string& out_;
+};
+
+class FieldReader {
+ public:
+  explicit FieldReader(std::span<const std::string> fields) : fields_(fields) {}
+  template <typename Value>
+  void operator()(std::string_view tag, Value&& value) {
+    for (const std::string& field : fields_)
+      if (field.size() > tag.size() && field[tag.size()] == '=' && field.starts_with(tag)) {
+        read_ = read_ && ParseValue(std::string_view(field).substr(tag.size() + 1), value);
+        return;
+      }
+    read_ = false;
+  }
+  bool Read() const { return read_; }
+
+ private:
+  std::span<const std::string> fields_;
+  bool read_ = true;
+};
+
+// The fields of each line.
+template <typename Fields>
+void Describe(Fields& field, JournalHeader& header) {
+  field("time", header.time);
+  field("old", header.oldRoot);
+  field("new", header.newRoot);
+}
+
+template <typename Fields>
+void Describe(Fields& field, RecordedFolder& folder) {
+  field("path", folder.path);
+  field("mode", Octal{folder.permissions});
+}
+
+template <typename Fields>
+void Describe(Fields& field, FolderPlace& place) {
+  field("path", place.path);
+  field("real", place.real);
+}
+
+template <typename Fields>
+void Describe(Fields& field, JournalEntry& entry) {
+  field("old", entry.oldPath);
+  field("new", entry.newPath);
+  if (entry.kind == JournalEntry::Kind::kMoved) {
+    EntryStatus& moved = entry.moved ? *entry.moved : entry.moved.emplace();
+    field("kind", moved.kind);
+    field("size", moved.size);
+    field("modified", moved.modified);
+    field("mode", Octal{entry.permissions});
+    return;
+  }
+  UndoRewrite::Record& record = entry.rewrite;
+  field("readonly", record.readOnly);
+  field("insertion", record.insertion);
+  field("at", record.insertAt);
+  field("ends", record.lineEnds);
+  field("size", record.size);
+  field("hash", Hexadecimal{record.hash});
+}
+
+template <typename Fields>
+void Describe(Fields& field, BatchEnd& batch) {
+  field("ghosts", batch.ghosts);
+}
+
+template <typename Fields>
+void Describe(Fields& field, JournalSummary& summary) {
+  field("size", summary.size);
+  field("modified", summary.modified);
+  field("end", summary.end);
+  Describe(field, summary.header);
+  field("ghosts", summary.ghosts);
+  field("undone", summary.undone);
+  field("damaged", summary.damaged);
+}
+
+// Appends a line of version 5: the leading fields that say what it is, then the record's.
+template <typename Record>
+void EncodeLine(std::string& out, std::initializer_list<std::string_view> lead, Record& record) {
+  const std::size_t start = out.size();
+  AppendFields(out, lead);
+  FieldWriter writer(out);
+  Describe(writer, record);
+  EndLine(out, start);
+}
+
+// Reads a line of version 5, its leading fields left out, into the record.
+template <typename Record>
+bool DecodeLine(std::span<const std::string> fields, Record& record) {
+  FieldReader reader(fields);
+  Describe(reader, record);
+  return reader.Read();
+}
+
+// A file beside the journal: its name with another extension.
+std::string Beside(std::string_view path, std::string_view extension) {
+  if (path.ends_with(kExtension)) path.remove_suffix(kExtension.size());
+  return std::string(path) + std::string(extension);
+}
+
+std::string UndoneMarkPath(std::string_view path) { return Beside(path, kUndoneExtension); }
 
 // Whether the mark of an undo, in its own file, says the run was undone.
 bool MarkedUndone(FileSystem& fs, const std::string& path) {
@@ -243,6 +440,75 @@ void Increment(std::string& number) {
   }
   number.insert(number.begin(), '1');
 }
+// The check of the last line of a journal's bytes.
+std::string_view LastCheck(std::string_view bytes) {
+  return bytes.size() < 17 ? std::string_view() : bytes.substr(bytes.size() - 17, 16);
+}
+
+// A summary is only a shortcut: one that cannot be written leaves the journal to be read whole.
+// It is not flushed either: one cut short by a crash fails its check.
+void WriteSummary(FileSystem& fs, const std::string& path, JournalSummary summary) {
+  const std::string summaryPath = Beside(path, kSummaryExtension);
+  if (fs.EntryExists(summaryPath) == kSuccess) fs.Remove(summaryPath);
+  std::unique_ptr<AppendFile> file;
+  if (fs.OpenAppendFile(summaryPath, true, file) != kSuccess) return;
+  std::string line;
+  EncodeLine(line, {kSummary}, summary);
+  file->Append(line);
+}
+
+// The check of the last line of a journal file, read from its end.
+std::string LastCheck(SourceFile& file) {
+  constexpr std::size_t kLength = 17;
+  const std::uint64_t size = file.Status().size;
+  std::string tail;
+  std::string_view chunk;
+  bool fromHole = false;
+  while (size >= kLength && tail.size() < kLength &&
+         file.ChunkAt(size - kLength + tail.size(), chunk, fromHole) == kSuccess && !chunk.empty())
+    tail.append(chunk.substr(0, kLength - tail.size()));
+  return std::string(LastCheck(tail));
+}
+
+// The summary beside a journal, when it still matches the journal: of the same size, time and last
+// line. A time no earlier than the summary's own could be that of a change made after the summary
+// yet within the same tick of the system's clock, so that summary is not trusted.
+std::optional<JournalSummary> TrustedSummary(FileSystem& fs, const std::string& path) {
+  const std::string summaryPath = Beside(path, kSummaryExtension);
+  std::string bytes;
+  std::vector<std::string> fields;
+  JournalSummary summary;
+  EntryStatus written;
+  std::unique_ptr<SourceFile> journal;
+  if (fs.ReadSmallFile(summaryPath, bytes) != kSuccess || !bytes.ends_with('\n') ||
+      !SplitLine(std::string_view(bytes).substr(0, bytes.size() - 1), fields) ||
+      fields[0] != kSummary || !DecodeLine(std::span(fields).subspan(1), summary) ||
+      fs.Status(summaryPath, written) != kSuccess || fs.OpenSource(path, journal) != kSuccess)
+    return std::nullopt;
+  const EntryStatus& status = journal->Status();
+  if (status.size != summary.size || status.modified != summary.modified ||
+      status.modified >= written.modified || summary.end.empty() ||
+      LastCheck(*journal) != summary.end)
+    return std::nullopt;
+  return summary;
+}
+
+// A journal named after its file, nothing of it read yet.
+void NameJournal(const std::string& path, Journal& journal) {
+  journal = {};
+  journal.path = path;
+  const std::size_t separator = path.rfind(kSeparator);
+  journal.id = path.substr(separator == std::string::npos ? 0 : separator + 1);
+  if (journal.id.ends_with(kExtension)) journal.id.resize(journal.id.size() - kExtension.size());
+}
+
+// Names the journal and reads its bytes; without them, it is damaged.
+ErrorCode ReadJournalFile(FileSystem& fs, const std::string& path, Journal& journal,
+                          std::string& bytes) {
+  NameJournal(path, journal);
+  journal.damaged = true;
+  return fs.ReadSmallFile(path, bytes);
+}
 }  // namespace
 
 ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
@@ -266,16 +532,17 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
     file_.reset();
     return code;
   }
+  fs_ = &fs;
   header_ = header;
-  std::string lines =
-      Line({kMagic, kVersion, std::to_string(header.time), header.oldRoot, header.newRoot});
+  ghosts_ = 0;
+  std::string lines;
+  const std::string version = std::to_string(kVersion);
+  EncodeLine(lines, {kMagic, version}, header_);
   for (const RecordedFolder& folder : header.oldFolders) {
-    char permissions[16];
-    std::snprintf(permissions, sizeof permissions, "%o", folder.permissions);
-    AppendLine(lines, {kFolder, Relative(header.oldRoot, folder.path), permissions});
+    RecordedFolder line{Relative(header.oldRoot, folder.path), folder.permissions};
+    EncodeLine(lines, {kFolder}, line);
   }
-  for (const FolderPlace& place : header.places)
-    AppendLine(lines, {kPlace, place.path, place.real});
+  for (FolderPlace place : header.places) EncodeLine(lines, {kPlace}, place);
   if ((code = file_->Append(lines))) {
     file_.reset();
     return code;
@@ -288,36 +555,34 @@ ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
   // The lines of a batch go in one write.
   std::string lines;
   for (const JournalEntry& entry : entries) {
-    const std::string oldPath = Relative(header_.oldRoot, entry.oldPath);
-    const std::string newPath = Relative(header_.newRoot, entry.newPath);
-    if (entry.kind == JournalEntry::Kind::kMoved) {
-      // Numbers written in place: this runs once per ghost.
-      const EntryStatus moved = entry.moved.value_or(EntryStatus{});
-      char size[24], modified[24], permissions[16];
-      const char* sizeEnd = std::to_chars(size, size + sizeof size, moved.size).ptr;
-      const char* modifiedEnd =
-          std::to_chars(modified, modified + sizeof modified, moved.modified).ptr;
-      const char* permissionsEnd =
-          std::to_chars(permissions, permissions + sizeof permissions, entry.permissions, 8).ptr;
-      AppendLine(lines, {kMoved, oldPath, newPath, kKindNames[static_cast<std::size_t>(moved.kind)],
-                         std::string_view(size, sizeEnd - size),
-                         std::string_view(modified, modifiedEnd - modified),
-                         std::string_view(permissions, permissionsEnd - permissions)});
-      continue;
-    }
-    const UndoRewrite::Record& record = entry.rewrite;
-    AppendLine(lines, {kRewritten, oldPath, newPath, record.readOnly ? "1" : "0", record.insertion,
-                       std::to_string(record.insertAt), record.lineEnds.Text(),
-                       std::to_string(record.size), Hex(record.hash)});
+    JournalEntry line{entry.kind,
+                      Relative(header_.oldRoot, entry.oldPath),
+                      Relative(header_.newRoot, entry.newPath),
+                      entry.rewrite,
+                      entry.moved,
+                      entry.permissions};
+    EncodeLine(lines, {entry.kind == JournalEntry::Kind::kMoved ? kMoved : kRewritten}, line);
   }
-  AppendLine(lines, {kBatch, std::to_string(entries.size())});
+  BatchEnd batch{entries.size()};
+  EncodeLine(lines, {kBatch}, batch);
   failed_ = file_->Append(lines);
+  if (failed_ == kSuccess) ghosts_ += entries.size();
   return failed_;
 }
 
 ErrorCode JournalWriter::Flush() {
   if (failed_ == kSuccess) failed_ = file_->Flush();
   return failed_;
+}
+
+void JournalWriter::Finish() {
+  if (!file_) return;
+  // Closed first: some systems set a file's time only as it closes.
+  file_.reset();
+  std::unique_ptr<SourceFile> journal;
+  if (failed_ != kSuccess || fs_->OpenSource(path_, journal) != kSuccess) return;
+  const EntryStatus& status = journal->Status();
+  WriteSummary(*fs_, path_, {status.size, status.modified, LastCheck(*journal), header_, ghosts_});
 }
 
 void RelocateJournal(Journal& journal, const std::string& oldRoot, const std::string& newRoot) {
@@ -350,22 +615,14 @@ ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time)
   return code;
 }
 
-ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal) {
-  journal = {};
-  journal.path = path;
-  const std::size_t separator = path.rfind(kSeparator);
-  journal.id = path.substr(separator == std::string::npos ? 0 : separator + 1);
-  if (journal.id.ends_with(kExtension)) journal.id.resize(journal.id.size() - kExtension.size());
-
-  journal.damaged = true;
-  std::string bytes;
-  if (ErrorCode code = fs.ReadSmallFile(path, bytes)) return code;
-  journal.damaged = false;
+ErrorCode ParseJournal(std::string_view bytes, Journal& journal) {
+  journal.header = {};
+  journal.entries.clear();
+  journal.undone = false;
+  journal.headerRead = false;
   std::string_view rest = bytes;
   std::vector<std::string> fields;
-  bool firstVersion = false;
-  bool relative = false;  // its paths are relative to the roots
-  bool places = false;    // it records the places of folders and moved ghosts' permissions
+  int version = 0;
   JournalHeader& header = journal.header;
   // The entries of a batch not yet closed.
   std::vector<JournalEntry> batch;
@@ -374,44 +631,98 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
     // A line without its LF was cut short.
     if (end == std::string_view::npos || !SplitLine(rest.substr(0, end), fields)) break;
     rest.remove_prefix(end + 1);
+    const bool tagged = version >= 5;
+    const std::span<const std::string> tags = std::span(fields).subspan(1);
     if (!journal.headerRead) {
-      firstVersion = fields.size() == 5 && fields[1] == kFirstVersion;
-      relative = fields.size() == 5 && (fields[1] == kVersion || fields[1] == kThirdVersion);
-      places = fields.size() == 5 && fields[1] == kVersion;
-      if (fields.size() != 5 || fields[0] != kMagic ||
-          (!relative && !firstVersion && fields[1] != kSecondVersion) ||
-          !ParseNumber(fields[2], header.time))
+      if (fields.size() < 2 || fields[0] != kMagic || fields[1].size() != 1 || fields[1][0] < '1' ||
+          fields[1][0] > '0' + kVersion)
         break;
-      header.oldRoot = fields[3];
-      header.newRoot = fields[4];
+      version = fields[1][0] - '0';
+      if (version >= 5 ? !DecodeLine(tags.subspan(1), header)
+                       : fields.size() != 5 || !ParseNumber(fields[2], header.time))
+        break;
+      if (version < 5) {
+        header.oldRoot = fields[3];
+        header.newRoot = fields[4];
+      }
       journal.headerRead = true;
     } else if (fields[0] == kUndone) {
       journal.undone = true;
-    } else if (fields[0] == kFolder && relative) {
+    } else if (fields[0] == kFolder && version >= 3) {
       RecordedFolder& folder = header.oldFolders.emplace_back();
-      if (fields.size() != 3 || !ParseNumber(fields[2], folder.permissions, 8)) break;
-      folder.path = UnderRoot(header.oldRoot, fields[1]);
-    } else if (fields[0] == kPlace && places) {
-      if (fields.size() != 3) break;
-      header.places.push_back({fields[1], fields[2]});
-    } else if (fields[0] == kBatch && !firstVersion) {
-      std::size_t count = 0;
-      if (fields.size() != 2 || !ParseNumber(fields[1], count) || count != batch.size()) break;
+      if (tagged ? !DecodeLine(tags, folder)
+                 : fields.size() != 3 || !ParseNumber(fields[2], folder.permissions, 8))
+        break;
+      folder.path = UnderRoot(header.oldRoot, tagged ? std::move(folder.path) : fields[1]);
+    } else if (fields[0] == kPlace && version >= 4) {
+      FolderPlace& place = header.places.emplace_back();
+      if (tagged ? !DecodeLine(tags, place) : fields.size() != 3) break;
+      if (!tagged) place = {fields[1], fields[2]};
+    } else if (fields[0] == kBatch && version >= 2) {
+      BatchEnd closing;
+      if (tagged ? !DecodeLine(tags, closing)
+                 : fields.size() != 2 || !ParseNumber(fields[1], closing.ghosts))
+        break;
+      if (closing.ghosts != batch.size()) break;
       std::move(batch.begin(), batch.end(), std::back_inserter(journal.entries));
       batch.clear();
     } else {
       JournalEntry entry;
-      if (!ParseEntry(fields, firstVersion ? 3 : places ? 7 : 6, entry)) break;
-      if (relative) {
+      entry.kind =
+          fields[0] == kMoved ? JournalEntry::Kind::kMoved : JournalEntry::Kind::kRewritten;
+      if (tagged ? (fields[0] != kMoved && fields[0] != kRewritten) || !DecodeLine(tags, entry) ||
+                       (entry.kind == JournalEntry::Kind::kRewritten &&
+                        !KnownInsertion(entry.rewrite.insertion))
+                 : !ParseEntry(fields,
+                               version == 1  ? 3
+                               : version < 4 ? 6
+                                             : 7,
+                               entry))
+        break;
+      if (version >= 3) {
         entry.oldPath = UnderRoot(header.oldRoot, std::move(entry.oldPath));
         entry.newPath = UnderRoot(header.newRoot, std::move(entry.newPath));
       }
-      (firstVersion ? journal.entries : batch).push_back(std::move(entry));
+      (version == 1 ? journal.entries : batch).push_back(std::move(entry));
     }
   }
+  journal.ghosts = journal.entries.size();
   journal.damaged = !rest.empty() || !batch.empty() || !journal.headerRead;
-  if (!journal.undone) journal.undone = MarkedUndone(fs, path);
   return journal.headerRead ? kSuccess : kInvalidData;
+}
+
+ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal) {
+  std::string bytes;
+  if (ErrorCode code = ReadJournalFile(fs, path, journal, bytes)) return code;
+  const ErrorCode code = ParseJournal(bytes, journal);
+  if (!journal.undone) journal.undone = MarkedUndone(fs, path);
+  return code;
+}
+
+ErrorCode ReadJournalSummary(FileSystem& fs, const std::string& path, Journal& journal) {
+  if (std::optional<JournalSummary> summary = TrustedSummary(fs, path)) {
+    NameJournal(path, journal);
+    journal.header = std::move(summary->header);
+    journal.ghosts = summary->ghosts;
+    journal.undone = summary->undone || MarkedUndone(fs, path);
+    journal.damaged = summary->damaged;
+    journal.headerRead = true;
+    return kSuccess;
+  }
+  // Its size and time before it is read: a summary must not vouch for bytes written since.
+  EntryStatus before;
+  const bool known = fs.Status(path, before) == kSuccess;
+  std::string bytes;
+  if (ErrorCode code = ReadJournalFile(fs, path, journal, bytes)) return code;
+  const ErrorCode code = ParseJournal(bytes, journal);
+  // A listing holds no ghost of any run.
+  journal.entries = {};
+  if (code == kSuccess && known && before.size == bytes.size())
+    WriteSummary(fs, path,
+                 {before.size, before.modified, std::string(LastCheck(bytes)), journal.header,
+                  journal.ghosts, journal.undone, journal.damaged});
+  if (!journal.undone) journal.undone = MarkedUndone(fs, path);
+  return code;
 }
 
 ErrorCode ListJournals(FileSystem& fs, const std::string& folder, std::vector<std::string>& paths) {

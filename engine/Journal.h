@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/UndoRewrite.h"
@@ -64,8 +66,9 @@ struct Journal {
   std::string path;
   std::string id;  // the file's name without its extension: the run's UTC start and number
   JournalHeader header;
-  std::vector<JournalEntry> entries;
-  bool undone = false;   // an undo put every ghost back
+  std::vector<JournalEntry> entries;  // none when only its summary was read (ReadJournalSummary)
+  std::size_t ghosts = 0;             // how many entries it holds, read or not
+  bool undone = false;                // an undo put every ghost back
   bool damaged = false;  // not read whole: lines after the last whole batch were left out
   bool headerRead = false;
 };
@@ -81,13 +84,18 @@ class JournalWriter {
   // that may be cut.
   ErrorCode Add(const std::vector<JournalEntry>& entries);
   ErrorCode Flush();
+  // Closes the journal once its run is over, and writes its summary beside it when every batch
+  // was written: a journal without one is read whole.
+  void Finish();
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
 
  private:
+  FileSystem* fs_ = nullptr;
   std::unique_ptr<AppendFile> file_;
   std::string path_;
   JournalHeader header_;
+  std::size_t ghosts_ = 0;
   ErrorCode failed_ = kSuccess;
 };
 
@@ -99,9 +107,19 @@ void RelocateJournal(Journal& journal, const std::string& oldRoot, const std::st
 // the journal, so that it reads whatever the journal's last line is.
 ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time);
 
-// Reads a journal up to its last whole batch. A file without a whole header is read as damaged,
-// without header (kInvalidData).
+// Reads the bytes of a journal up to its last whole batch, into all but the journal's path, id and
+// the mark of an undo beside it. Bytes without a whole header are read as damaged, without header
+// (kInvalidData).
+ErrorCode ParseJournal(std::string_view bytes, Journal& journal);
+
+// Reads a journal file up to its last whole batch (ParseJournal), and the mark of an undo.
 ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal);
+
+// What a listing of the runs needs of a journal, without its entries: its header's time and
+// roots, how many ghosts, whether damaged or undone. They come from the summary beside it while
+// that summary still matches the journal, else from the journal read whole, entries and all, and
+// a summary is then written for the next listing.
+ErrorCode ReadJournalSummary(FileSystem& fs, const std::string& path, Journal& journal);
 
 // The journals in the state folder, oldest first: in the order of their numbers, after those of
 // the first version, which were named after local times.

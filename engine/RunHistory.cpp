@@ -4,15 +4,20 @@
 
 namespace korvane {
 
+ErrorCode ReadRuns(FileSystem& fs, const std::string& folder, std::vector<Journal>& runs) {
+  runs.clear();
+  std::vector<std::string> paths;
+  if (ErrorCode code = ListJournals(fs, folder, paths)) return code;
+  // A journal that cannot be read is listed as damaged: its ghosts may still be converted.
+  for (const std::string& path : paths) ReadJournalSummary(fs, path, runs.emplace_back());
+  return kSuccess;
+}
+
 ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs) {
   runs.clear();
   std::string folder;
-  std::vector<std::string> paths;
   if (ErrorCode code = fs.StateFolder(folder)) return code;
-  if (ErrorCode code = ListJournals(fs, folder, paths)) return code;
-  // A journal that cannot be read is listed as damaged: its ghosts may still be converted.
-  for (const std::string& path : paths) ReadJournal(fs, path, runs.emplace_back());
-  return kSuccess;
+  return ReadRuns(fs, folder, runs);
 }
 
 namespace {

@@ -10,8 +10,12 @@
 
 namespace korvane {
 
-// The journals of the runs in the user's state folder, oldest first; one that cannot be read whole
-// is there, damaged. Returns the error when the folder cannot be had or read.
+// The journals of the runs in the folder, oldest first, as their summaries give them (without
+// their entries); one that cannot be read whole is there, damaged. Returns the error when the
+// folder cannot be read.
+ErrorCode ReadRuns(FileSystem& fs, const std::string& folder, std::vector<Journal>& runs);
+
+// The runs of the user's state folder (ReadRuns).
 ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs);
 
 // The run of that name, or without a name the last run not yet undone; nothing when none.

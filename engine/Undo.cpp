@@ -274,6 +274,13 @@ bool UndoResult::Complete() const {
 }
 
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
+  // A run as a listing gives it holds none of its entries: an undo of it without them would put
+  // no ghost back, yet mark it undone.
+  if (journal.entries.size() < journal.ghosts) {
+    Journal whole;
+    ReadJournal(fs, journal.path, whole);
+    return UndoRun(fs, whole, dryRun);
+  }
   UndoResult result;
   result.damaged = journal.damaged;
   // Without its installations, no ghost can go back: that, not each ghost, is the news.

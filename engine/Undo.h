@@ -47,7 +47,8 @@ struct UndoResult {
 // Puts every ghost of a run back under its old name in its old folder, with its old bytes and
 // read-only state, each in one all-or-nothing step that never replaces a file, last converted
 // first. A dry run changes nothing. Run again after an interruption, it finishes the work; once
-// every ghost of a journal read whole is back, the journal says the run is undone.
+// every ghost of a journal read whole is back, the journal says the run is undone. A run as a
+// listing gives it (ReadRuns) is read whole first.
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun);
 
 }  // namespace korvane

@@ -58,11 +58,14 @@ bool CanUndo(const Converter& converter, FileSystem& fs) {
 void OnUndo(Converter& converter, FileSystem& fs) {
   ConverterState& state = converter.state;
   std::vector<Journal> runs;
-  const Journal* run = LastRun(converter, fs, runs);
-  if (run == nullptr) {
+  const Journal* last = LastRun(converter, fs, runs);
+  // The history read the runs' summaries; the undo needs every ghost of this one.
+  Journal journal;
+  if (last == nullptr || ReadJournal(fs, last->path, journal) != kSuccess) {
     state.Inform("There is no conversion of these folders to undo.");
     return;
   }
+  const Journal* run = &journal;
   const std::string time = RunTime(run->header.time);
   if (!state.Ask("Are you sure you want to undo the conversion of " + time + " ?\r\n\r\nIts " +
                  std::to_string(run->entries.size()) + " ghosts go back into " +

@@ -77,6 +77,12 @@ class UndoTest : public testing::Test {
     const auto runs = JsonObjects(Run({"history", "--json"}).out);
     return runs.empty() ? std::string() : runs.back().at("name");
   }
+  // The journal of the one run, beside its summary.
+  std::string JournalFile() const {
+    for (const auto& entry : stdfs::directory_iterator(JournalFolder()))
+      if (entry.path().extension() == ".journal") return entry.path();
+    return {};
+  }
 
   TempDir dir;
   const std::string oldRoot = dir / "old";
@@ -249,7 +255,7 @@ class UndoOfADamagedJournal : public UndoTest, public testing::WithParamInterfac
 
 TEST_P(UndoOfADamagedJournal, ShowsTheDamageAndIsNeverComplete) {
   ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
-  const std::string journal = stdfs::directory_iterator(JournalFolder())->path();
+  const std::string journal = JournalFile();
   std::string bytes = ReadBytes(journal);
   GetParam().damage(bytes);
   WriteBytes(journal, bytes);
@@ -425,13 +431,14 @@ class UndoOfAnEditedJournal : public UndoTest, public testing::WithParamInterfac
 
 TEST_P(UndoOfAnEditedJournal, IsRefusedAsInvalid) {
   ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
-  const std::string journal = stdfs::directory_iterator(JournalFolder())->path();
+  const std::string journal = JournalFile();
   std::string bytes = ReadBytes(journal);
-  const std::string replaced =
-      GetParam().old ? "\tghosts/bigmap01.boo_01\t" : "\tsystem/ghosts/bigmaptv_ral_01.boo_01\t";
+  const std::string tag = GetParam().old ? "\told=" : "\tnew=";
+  const std::string replaced = tag + (GetParam().old ? "ghosts/bigmap01.boo_01\t"
+                                                     : "system/ghosts/bigmaptv_ral_01.boo_01\t");
   WriteBytes(dir / "outside/victim.txt", "victim");
   ASSERT_NE(bytes.find(replaced), std::string::npos);
-  bytes.replace(bytes.find(replaced), replaced.size(), "\t" + std::string(GetParam().path) + "\t");
+  bytes.replace(bytes.find(replaced), replaced.size(), tag + GetParam().path + "\t");
   WriteBytes(journal, Rechecked(bytes));
 
   // A whole path is read as it stands.

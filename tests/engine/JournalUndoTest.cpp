@@ -328,11 +328,11 @@ TEST_P(FullJournalDisk, StopsTheRunAndClaimsOnlyWhatMoved) {
   const std::vector<ErrorCode> results = MoveBatches(
       writer, {{"a.boo_01", "b.boo_01"}, {"c.boo_01", "d.boo_01"}, {"e.boo_01"}},
       [&](std::size_t batch) {
-        // Each of its lines: the two paths relative to the roots, the kind, 14 bytes, 19 digits of
-        // nanoseconds, a check.
+        // Each of its lines: the two paths relative to the roots, the kind, 14 bytes,
+        // 19 digits of nanoseconds, the permissions, a check.
         const std::size_t line =
-            std::string("moved\tghosts/c.boo_01\tsystem/ghosts/c.boo_01\tfile\t14\t").size() + 19 +
-            1 + 16 + 1;
+            std::string("moved\told=ghosts/c.boo_01\tnew=system/ghosts/c.boo_01\t").size() +
+            std::string("kind=file\tsize=14\tmodified=\tmode=644\t").size() + 19 + 16 + 1;
         if (batch == 1) fs.room = GetParam().first * line + GetParam().second;
       });
   EXPECT_EQ(results, (std::vector<ErrorCode>{kSuccess, kSuccess, kDiskFull, kDiskFull, kDiskFull}));
@@ -474,7 +474,7 @@ TEST_F(JournalUndoTest, AJournalTooLargeToReadIsDamagedAndTheOthersStillUndo) {
 
   EXPECT_EQ(runs[0].path, moved.path);
   EXPECT_FALSE(runs[0].damaged);
-  ASSERT_EQ(runs[0].entries.size(), 1u);
+  EXPECT_EQ(runs[0].ghosts, 1u);
   EXPECT_TRUE(UndoRun(fs, runs[0], false).Complete());
   EXPECT_EQ(ReadBytes(Old("a.boo_01")), "ghost");
 }

@@ -169,8 +169,11 @@ TEST_F(CliExeTest, ChecksPreviewsConvertsListsAndUndoesARealPair) {
   EXPECT_EQ(ReadBytes(New("bigmaptv_ral_01.boo_01")), "boo");
   EXPECT_EQ(ReadBytes(New("keep04_tv_sib.grec")), "keeptv_sib_04 2\r\nlaps 2\r\n");
   EXPECT_EQ(ListNames(old_ + "\\ghosts"), std::vector<std::string>{});
-  // The journal of the run, in %LOCALAPPDATA%.
-  EXPECT_EQ(ListNames(dir_ / "local/Ombrel/Korvane").size(), 1u);
+  // The journal of the run and its summary, in %LOCALAPPDATA%.
+  const std::vector<std::string> state = ListNames(dir_ / "local/Ombrel/Korvane");
+  ASSERT_EQ(state.size(), 2u);
+  ASSERT_TRUE(state[0].ends_with(".journal")) << state[0];
+  EXPECT_EQ(state[1], state[0].substr(0, state[0].size() - 8) + ".summary");
 
   result = Run({"history"});
   EXPECT_EQ(result.status, 0u) << result.err;
