@@ -1,20 +1,12 @@
 #include "cli/ConsoleSink.h"
 
 #include <cstdio>
-#include <string>
-
-#include "cli/JsonText.h"
 
 namespace korvane::cli {
 
 void TextLines::Line(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
-}
-
-void JsonLines::Line(std::string_view text) {
-  const std::string object = "{\"type\":\"line\",\"text\":" + JsonString(text) + "}\n";
-  std::fputs(object.c_str(), stdout);
 }
 
 }  // namespace korvane::cli

@@ -14,11 +14,12 @@ namespace korvane {
 // is there, damaged. Returns the error when the folder cannot be had or read.
 ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs);
 
-// The run of that name, or without a name the last run not yet undone; nothing when none.
+// The run of that name, or without a name the last run not yet undone that moved a ghost;
+// nothing when none.
 const Journal* FindRun(const std::vector<Journal>& runs, const std::optional<std::string>& name);
 
-// The last run not yet undone from oldRoot into newRoot, the folders as the run was given them;
-// nothing when none.
+// The last run not yet undone that moved a ghost from oldRoot into newRoot, the folders as the run
+// was given them; nothing when none.
 const Journal* LastRunOf(const std::vector<Journal>& runs, const std::string& oldRoot,
                          const std::string& newRoot);
 

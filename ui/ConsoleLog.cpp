@@ -1,8 +1,12 @@
-#include "engine/ConsoleLog.h"
+#include "ui/ConsoleLog.h"
 
 #include "engine/RunTexts.h"
 
 namespace korvane {
+
+void ConsoleLog::PreparationFailed(const std::string& folder, const std::string& reason) {
+  state_.ReportError(folder, "", reason + "\r\n");
+}
 
 void ConsoleLog::SearchFailed(const PassPlan& pass, ErrorCode code) {
   // A folder that cannot be read may still hold ghosts: the old folders must not be declared
@@ -18,16 +22,12 @@ void ConsoleLog::GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how)
   state_.Publish();
   // The ghost is moved either way; a text left as it was must keep the old folders from being
   // declared safe to delete.
-  if (how.content == RewrittenMove::Content::kNotRewritten)
-    state_.ReportError(ghost.to, " not edited", fs_.ErrorText(how.reason) + "\r\n");
-  else if (how.content == RewrittenMove::Content::kKept)
-    state_.ReportError(ghost.to, " not edited", "no first word to tag\r\n");
+  if (const std::string reason = NotEditedText(fs_, how); !reason.empty())
+    state_.ReportError(ghost.to, " not edited", reason + "\r\n");
 }
 
 void ConsoleLog::GhostFailed(const PlannedGhost& ghost, ErrorCode code) {
-  const std::string reason =
-      ghost.unmovable != Unmovable::kNo ? UnmovableText(ghost.unmovable) : fs_.ErrorText(code);
-  state_.ReportError(ghost.from, "", reason + "\r\n");
+  state_.ReportError(ghost.from, "", FailureText(fs_, ghost, code) + "\r\n");
 }
 
 void ConsoleLog::GhostKeptBoth(const PlannedGhost& ghost) {
@@ -35,15 +35,7 @@ void ConsoleLog::GhostKeptBoth(const PlannedGhost& ghost) {
 }
 
 void ConsoleLog::RunStopped(const RunStop& stop) {
-  const std::string reason =
-      stop.why == RunStop::Why::kJournal
-          ? fs_.ErrorText(stop.code) +
-                "\r\nThe run stopped: its journal cannot be written, and no "
-                "ghost moves unrecorded."
-          : std::string(
-                "no longer the folder the run started with (renamed, replaced or a "
-                "link)\r\nThe run stopped: no ghost moves from or into another folder.");
-  state_.ReportError(stop.path, "", reason + "\r\n");
+  state_.ReportError(stop.path, "", StopText(fs_, stop) + "\r\n");
 }
 
 void ConsoleLog::PassEnded(const PassPlan& pass, std::size_t index, std::int32_t moved) {
@@ -69,8 +61,8 @@ void ConsoleLog::PassEnded(const PassPlan& pass, std::size_t index, std::int32_t
   if (index == 1) state_.Append("\r\n\r\n");
 }
 
-std::string ConsoleLog::Summary() const {
-  return korvane::Summary(ralGrecTotal_, sibGrecTotal_, state_.errorFlag);
+std::string ConsoleLog::Summary(const ConversionReport& report) const {
+  return korvane::Summary(ralGrecTotal_, sibGrecTotal_, !report.SafeToDelete());
 }
 
 }  // namespace korvane

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "engine/ConverterState.h"
+#include "engine/Conversion.h"
 #include "engine/RunEvents.h"
+#include "ui/ConverterState.h"
 
 namespace korvane {
 
@@ -14,6 +15,7 @@ class ConsoleLog : public RunEvents {
  public:
   ConsoleLog(ConverterState& state, FileSystem& fs) : state_(state), fs_(fs) {}
 
+  void PreparationFailed(const std::string& folder, const std::string& reason) override;
   void SearchFailed(const PassPlan& pass, ErrorCode code) override;
   void GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) override;
   void GhostFailed(const PlannedGhost& ghost, ErrorCode code) override;
@@ -21,8 +23,9 @@ class ConsoleLog : public RunEvents {
   void RunStopped(const RunStop& stop) override;
   void PassEnded(const PassPlan& pass, std::size_t index, std::int32_t moved) override;
 
-  // The summary of the run, once its last pass ended.
-  std::string Summary() const;
+  // The summary of the run, once its last pass ended: whether the old folders may go is the
+  // report's to say, whatever lines the console got.
+  std::string Summary(const ConversionReport& report) const;
 
  private:
   ConverterState& state_;
