@@ -40,9 +40,9 @@ class OutcomeCount : public RunEvents {
 };
 
 // Makes the journal of a run of the passes, its header naming the folders as they are now.
-ErrorCode StartJournal(FileSystem& fs, const ConversionRequest& request,
-                       const std::array<PassPlan, 4>& passes, const std::string& destination,
-                       JournalWriter& journal, std::string& folder) {
+ErrorCode StartJournal(FileSystem& fs, const ConversionRequest& request, const Passes& passes,
+                       const std::string& destination, JournalWriter& journal,
+                       std::string& folder) {
   JournalHeader header{std::time(nullptr), request.oldRoot, request.newRoot, {}, {}};
   std::vector<std::string> folders = {destination};
   for (const PassPlan& pass : passes) {
@@ -74,7 +74,7 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
   // folder that cannot be made shows as a failed move of each ghost.
   std::string destination = request.newRoot + kSeparator + "system" + kSeparator + "ghosts";
   RunLocks locks;
-  const std::array<PassPlan, 4> passes = PlanPasses(fs, request.oldRoot);
+  const Passes passes = PlanPasses(fs, request.oldRoot);
   bool prepared = true;
   try {
     destination = NewGhostFolder(fs, request.newRoot);

@@ -23,7 +23,7 @@ struct RunStop {
 
 // What a run did.
 struct RunResult {
-  std::array<std::int32_t, 4> moved{};  // per pass
+  PassCounts moved{};  // per pass
   bool errors = false;
 };
 

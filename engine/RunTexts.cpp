@@ -50,8 +50,10 @@ std::string StopText(FileSystem& fs, const RunStop& stop) {
          "stopped: no ghost moves from or into another folder.";
 }
 
-std::string Summary(const std::string& ralGrecTotal, const std::string& sibGrecTotal, bool errors) {
-  std::string summary = ralGrecTotal + sibGrecTotal + "\r\n\r\n";
+std::string Summary(const std::vector<std::string>& grecTotals, bool errors) {
+  std::string summary;
+  for (const std::string& total : grecTotals) summary += total;
+  summary += "\r\n\r\n";
   if (errors)
     summary += "There was/were error(s). Check console for informations.\t";
   else

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/GhostSets.h"
 #include "engine/Plan.h"
@@ -28,7 +29,7 @@ std::string StopText(FileSystem& fs, const RunStop& stop);
 // A ghost whose old name changed while it was copied: both names are kept.
 inline constexpr const char* kChangedMeanwhile = "changed during the conversion; both kept";
 
-// The summary of a run: its two .grec total lines, then whether the old folders may go.
-std::string Summary(const std::string& ralGrecTotal, const std::string& sibGrecTotal, bool errors);
+// The summary of a run: the total lines of its .grec passes, then whether the old folders may go.
+std::string Summary(const std::vector<std::string>& grecTotals, bool errors);
 
 }  // namespace korvane

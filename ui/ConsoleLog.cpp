@@ -38,31 +38,28 @@ void ConsoleLog::RunStopped(const RunStop& stop) {
   state_.ReportError(stop.path, "", StopText(fs_, stop) + "\r\n");
 }
 
+void ConsoleLog::RunStarted(const ConversionPlan& plan) {
+  sets_.clear();
+  for (const PassPlan& pass : plan.passes) sets_.push_back(pass.set);
+}
+
 void ConsoleLog::PassEnded(const PassPlan& pass, std::size_t index, std::int32_t moved) {
-  switch (index) {
-    case 0:
-      ralGrecTotal_ = GrecTotal(*pass.set, moved);
-      state_.Append(ralGrecTotal_);
-      break;
-    case 1:
-      state_.Append(BooTotal(*pass.set, moved));
-      break;
-    case 2:
-      sibGrecTotal_ = GrecTotal(*pass.set, moved);
-      state_.Append(sibGrecTotal_);
-      break;
-    default:
-      state_.Append(BooTotal(*pass.set, moved));
-      state_.Append("\r\n\r\nOK ... Waiting for user ...\r\n\r\n");
-      break;
+  const bool last = index + 1 >= sets_.size();
+  if (pass.grec) {
+    grecTotals_.push_back(GrecTotal(*pass.set, moved));
+    state_.Append(grecTotals_.back());
+  } else {
+    state_.Append(BooTotal(*pass.set, moved));
   }
+  if (last) state_.Append("\r\n\r\nOK ... Waiting for user ...\r\n\r\n");
   state_.Publish();
   state_.ScrollToEnd();
-  if (index == 1) state_.Append("\r\n\r\n");
+  // A blank line between the passes of one set and those of the next.
+  if (!last && sets_[index + 1] != pass.set) state_.Append("\r\n\r\n");
 }
 
 std::string ConsoleLog::Summary(const ConversionReport& report) const {
-  return korvane::Summary(ralGrecTotal_, sibGrecTotal_, !report.SafeToDelete());
+  return korvane::Summary(grecTotals_, !report.SafeToDelete());
 }
 
 }  // namespace korvane

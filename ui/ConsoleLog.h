@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Conversion.h"
 #include "engine/RunEvents.h"
@@ -15,6 +16,7 @@ class ConsoleLog : public RunEvents {
  public:
   ConsoleLog(ConverterState& state, FileSystem& fs) : state_(state), fs_(fs) {}
 
+  void RunStarted(const ConversionPlan& plan) override;
   void PreparationFailed(const std::string& folder, const std::string& reason) override;
   void SearchFailed(const PassPlan& pass, ErrorCode code) override;
   void GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) override;
@@ -30,8 +32,8 @@ class ConsoleLog : public RunEvents {
  private:
   ConverterState& state_;
   FileSystem& fs_;
-  std::string ralGrecTotal_;
-  std::string sibGrecTotal_;
+  std::vector<const GhostSet*> sets_;    // of each pass of the run, in order
+  std::vector<std::string> grecTotals_;  // the total line of each .grec pass ended
 };
 
 }  // namespace korvane
