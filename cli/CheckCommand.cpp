@@ -5,11 +5,12 @@
 #include "cli/ConsoleSink.h"
 #include "cli/ExitStatus.h"
 #include "cli/FolderChoice.h"
+#include "cli/JsonText.h"
 #include "cli/RememberingSettingsStore.h"
 #include "cli/TerminalUserInterface.h"
 #include "cli/UserSettings.h"
-#include "engine/Converter.h"
 #include "platform/NativeFileSystem.h"
+#include "ui/Converter.h"
 
 namespace korvane::cli {
 
@@ -32,10 +33,10 @@ int RunCheck(const Options& options) {
   converter.ReportOldGhosts();
   ui.Finish();
   if (options.json) {
-    const std::string census =
-        "{\"type\":\"census\",\"ral\":" + std::to_string(converter.state.oldRalCount) +
-        ",\"sib\":" + std::to_string(converter.state.oldSibCount) + "}\n";
-    std::fputs(census.c_str(), stdout);
+    JsonObject("census")
+        .Number("ral", converter.state.oldRalCount)
+        .Number("sib", converter.state.oldSibCount)
+        .Print();
   }
   return kSuccess;
 }

@@ -17,12 +17,6 @@ class TextLines : public ConsoleSink {
   void Line(std::string_view text) override;
 };
 
-// One {"type":"line","text":...} object per line on standard output.
-class JsonLines : public ConsoleSink {
- public:
-  void Line(std::string_view text) override;
-};
-
 // Nothing: for output that reports the result instead of the console.
 class NoLines : public ConsoleSink {
  public:

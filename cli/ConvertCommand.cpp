@@ -12,26 +12,14 @@
 #include "cli/ProgressLine.h"
 #include "cli/RememberingSettingsStore.h"
 #include "cli/RunFollower.h"
+#include "cli/RunJson.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalUserInterface.h"
 #include "cli/UserSettings.h"
-#include "engine/Converter.h"
 #include "platform/NativeFileSystem.h"
+#include "ui/Converter.h"
 
 namespace korvane::cli {
-
-namespace {
-void PrintJsonEnd(const RunFollower& follower, bool errors, const std::string& summary) {
-  const auto& moved = follower.Moved();
-  const std::string totals = "{\"type\":\"totals\",\"ral_grec\":" + std::to_string(moved[0]) +
-                             ",\"ral_boo\":" + std::to_string(moved[1]) +
-                             ",\"sib_grec\":" + std::to_string(moved[2]) +
-                             ",\"sib_boo\":" + std::to_string(moved[3]) +
-                             ",\"errors\":" + (errors ? "true" : "false") + "}\n";
-  std::fputs(totals.c_str(), stdout);
-  std::fputs(("{\"type\":\"summary\",\"text\":" + JsonString(summary) + "}\n").c_str(), stdout);
-}
-}  // namespace
 
 // What a run would do, found without changing anything.
 int RunDryConversion(const Options& options) {
@@ -67,9 +55,10 @@ int RunConvert(const Options& options) {
   const FolderPair pair = ChooseFolders(settings, options);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
+  // JSON tells the run's events instead of the console's lines.
   TextLines text;
-  JsonLines json;
-  TerminalUserInterface ui(options.json ? static_cast<ConsoleSink&>(json) : text,
+  NoLines none;
+  TerminalUserInterface ui(options.json ? static_cast<ConsoleSink&>(none) : text,
                            options.yes ? TerminalUserInterface::Confirmation::kAssumeYes
                                        : TerminalUserInterface::Confirmation::kAsk);
   if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
@@ -83,6 +72,8 @@ int RunConvert(const Options& options) {
 
   Converter converter(ui, fs, settings);
   converter.Listen(follower);
+  RunJson json(fs);
+  if (options.json) converter.Listen(json);
   converter.state.oldRoot = pair.oldRoot;
   converter.state.newRoot = pair.newRoot;
   converter.WriteJournals(true);
@@ -94,11 +85,14 @@ int RunConvert(const Options& options) {
     std::fputs("korvane-cli: not converted; nothing was changed\n", stderr);
     return kRunErrors;
   }
-  if (options.json)
-    PrintJsonEnd(follower, converter.state.errorFlag, ui.Information());
-  else
+  const ConversionReport& report = converter.LastReport();
+  if (options.json) {
+    json.PrintEnd(report);
+    JsonObject("summary").Text("text", ui.Information()).Print();
+  } else {
     std::fputs((TerminalText(ui.Information()) + "\n").c_str(), stdout);
-  return converter.state.errorFlag ? kRunErrors : kSuccess;
+  }
+  return report.SafeToDelete() ? kSuccess : kRunErrors;
 }
 
 }  // namespace korvane::cli

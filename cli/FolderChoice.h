@@ -3,8 +3,8 @@
 #include <string>
 
 #include "cli/Options.h"
-#include "folders/Folders.h"
 #include "ports/SettingsStore.h"
+#include "ui/Folders.h"
 
 namespace korvane::cli {
 

@@ -27,13 +27,15 @@ int RunHistory(const Options& options) {
     // A journal whose first line cannot be read says nothing of its run but its name.
     const std::string time = run.headerRead ? RunTime(run.header.time) : "?";
     if (options.json) {
-      std::fputs(("{\"type\":\"run\",\"name\":" + JsonString(run.id) +
-                  ",\"time\":" + JsonString(time) + ",\"from\":" + JsonString(run.header.oldRoot) +
-                  ",\"to\":" + JsonString(run.header.newRoot) + ",\"ghosts\":" + ghosts +
-                  ",\"undone\":" + (run.undone ? "true" : "false") +
-                  ",\"damaged\":" + (run.damaged ? "true" : "false") + "}\n")
-                     .c_str(),
-                 stdout);
+      JsonObject("run")
+          .Text("name", run.id)
+          .Text("time", time)
+          .Text("from", run.header.oldRoot)
+          .Text("to", run.header.newRoot)
+          .Number("ghosts", static_cast<std::int64_t>(run.entries.size()))
+          .Flag("undone", run.undone)
+          .Flag("damaged", run.damaged)
+          .Print();
     } else {
       std::fputs(TerminalText(run.id + "  " + time + "  " + run.header.oldRoot + " -> " +
                               run.header.newRoot + "  " + ghosts + " ghosts" +

@@ -1,5 +1,7 @@
 #include "cli/JsonText.h"
 
+#include <cstdio>
+
 namespace korvane::cli {
 
 namespace {
@@ -90,5 +92,29 @@ std::string JsonString(std::string_view text) {
   json += '"';
   return json;
 }
+
+JsonObject::JsonObject(std::string_view type) : text_("{\"type\":" + JsonString(type)) {}
+
+JsonObject& JsonObject::Member(std::string_view key, std::string_view json) {
+  text_ += ',';
+  text_ += JsonString(key);
+  text_ += ':';
+  text_ += json;
+  return *this;
+}
+
+JsonObject& JsonObject::Text(std::string_view key, std::string_view value) {
+  return Member(key, JsonString(value));
+}
+
+JsonObject& JsonObject::Number(std::string_view key, std::int64_t value) {
+  return Member(key, std::to_string(value));
+}
+
+JsonObject& JsonObject::Flag(std::string_view key, bool value) {
+  return Member(key, value ? "true" : "false");
+}
+
+void JsonObject::Print() const { std::fputs(Line().c_str(), stdout); }
 
 }  // namespace korvane::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,23 @@ namespace korvane::cli {
 // code point U+10FF00 plus the byte's value, so that a reader gets the bytes back: "\udbff\udfff"
 // for the byte FF.
 std::string JsonString(std::string_view text);
+
+// One JSON line of korvane-cli's output: {"type":...} and the members added, in their order.
+// Each kind of value has its own name, so that a string literal never passes for a boolean.
+class JsonObject {
+ public:
+  explicit JsonObject(std::string_view type);
+  JsonObject& Text(std::string_view key, std::string_view value);
+  JsonObject& Number(std::string_view key, std::int64_t value);
+  JsonObject& Flag(std::string_view key, bool value);
+  // The object and its line end.
+  std::string Line() const { return text_ + "}\n"; }
+  // Writes the line on standard output.
+  void Print() const;
+
+ private:
+  JsonObject& Member(std::string_view key, std::string_view json);
+  std::string text_;
+};
 
 }  // namespace korvane::cli

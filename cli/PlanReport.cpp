@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/JsonText.h"
+#include "cli/RunJson.h"
 #include "cli/Terminal.h"
 
 namespace korvane::cli {
@@ -14,25 +15,25 @@ void Print(const std::string& text) { std::fputs(text.c_str(), stdout); }
 void PrintJson(FileSystem& fs, const Preview& preview) {
   for (const PlannedGhost& ghost : preview.plan.ghosts) {
     // A member that does not apply is left out.
-    std::string object = "{\"type\":\"ghost\",\"from\":" + JsonString(ghost.from) +
-                         ",\"to\":" + JsonString(ghost.to) +
-                         ",\"moves\":" + (ghost.Moves() && preview.busy.empty() ? "true" : "false");
+    JsonObject object("ghost");
+    object.Text("from", ghost.from)
+        .Text("to", ghost.to)
+        .Flag("moves", ghost.Moves() && preview.busy.empty());
     if (ghost.rewritten)
-      object += ",\"word_before\":" + JsonString(ghost.wordBefore) +
-                ",\"word_after\":" + JsonString(ghost.wordAfter);
-    if (ghost.completes) object += ",\"completes\":true";
+      object.Text("word_before", ghost.wordBefore).Text("word_after", ghost.wordAfter);
+    if (ghost.completes) object.Flag("completes", true);
     if (const std::string problem = ProblemOf(fs, ghost); !problem.empty())
-      object += ",\"problem\":" + JsonString(problem);
-    Print(object + "}\n");
+      object.Text("problem", problem);
+    object.Print();
   }
   for (const std::string& problem : RunProblems(fs, preview))
-    Print("{\"type\":\"problem\",\"text\":" + JsonString(problem) + "}\n");
+    JsonObject("problem").Text("text", problem).Print();
   const PlanOutline outline = OutlineOf(preview);
-  Print("{\"type\":\"totals\",\"ral_grec\":" + std::to_string(outline.totals[0]) + ",\"ral_boo\":" +
-        std::to_string(outline.totals[1]) + ",\"sib_grec\":" + std::to_string(outline.totals[2]) +
-        ",\"sib_boo\":" + std::to_string(outline.totals[3]) +
-        ",\"errors\":" + (outline.errors ? "true" : "false") + "}\n");
-  Print("{\"type\":\"summary\",\"text\":" + JsonString(PreviewSummary(fs, preview)) + "}\n");
+  JsonObject totals("totals");
+  for (std::size_t pass = 0; pass < preview.plan.passes.size(); ++pass)
+    totals.Number(PassKey(preview.plan.passes[pass]), outline.totals[pass]);
+  totals.Flag("errors", outline.errors).Print();
+  JsonObject("summary").Text("text", PreviewSummary(fs, preview)).Print();
 }
 }  // namespace
 

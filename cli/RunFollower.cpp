@@ -6,10 +6,6 @@ void RunFollower::RunStarted(const ConversionPlan& plan) {
   if (progress_ != nullptr) progress_->SetTotal(static_cast<std::int64_t>(plan.ghosts.size()));
 }
 
-void RunFollower::PassEnded(const PassPlan&, std::size_t index, std::int32_t moved) {
-  moved_[index] = moved;
-}
-
 void RunFollower::BatchDone(std::size_t ghostsDone) {
   if (progress_ != nullptr) progress_->Update(static_cast<std::int64_t>(ghostsDone));
 }

@@ -20,13 +20,12 @@ void PrintGhost(FileSystem& fs, const UndoneGhost& ghost, bool dryRun, bool json
     std::fputs(TerminalText(UndoLine(fs, ghost, dryRun) + "\n").c_str(), stdout);
     return;
   }
-  std::string object = "{\"type\":\"ghost\",\"from\":" + JsonString(ghost.from) +
-                       ",\"to\":" + JsonString(ghost.to) +
-                       ",\"outcome\":" + JsonString(OutcomeName(ghost.outcome));
+  JsonObject object("ghost");
+  object.Text("from", ghost.from).Text("to", ghost.to).Text("outcome", OutcomeName(ghost.outcome));
   // A member that does not apply is left out.
   if (const std::string reason = UndoReason(fs, ghost); !reason.empty())
-    object += ",\"error\":" + JsonString(reason);
-  std::fputs((object + "}\n").c_str(), stdout);
+    object.Text("error", reason);
+  object.Print();
 }
 }  // namespace
 
@@ -94,19 +93,20 @@ int RunUndo(const Options& options) {
   // What the journal cannot account for: ghosts moved after its last whole batch, if any.
   const std::string damage = UndoDamage(run);
   const std::string total = std::to_string(back) + " of " + std::to_string(result.ghosts.size());
-  if (options.json)
-    std::fputs(("{\"type\":\"totals\",\"back\":" + std::to_string(back) +
-                ",\"ghosts\":" + std::to_string(result.ghosts.size()) +
-                ",\"complete\":" + (result.Complete() ? "true" : "false") +
-                (result.damaged ? ",\"damaged\":" + JsonString(damage) : "") + "}\n")
-                   .c_str(),
-               stdout);
-  else
+  if (options.json) {
+    JsonObject totals("totals");
+    totals.Number("back", static_cast<std::int64_t>(back))
+        .Number("ghosts", static_cast<std::int64_t>(result.ghosts.size()))
+        .Flag("complete", result.Complete());
+    if (result.damaged) totals.Text("damaged", damage);
+    totals.Print();
+  } else {
     std::fputs(TerminalText((result.damaged ? "Not complete: " + damage + ".\n" : "") +
-                            (options.dryRun ? "Would be back: " : "Back: ") + total +
-                            " ghosts of the run " + run.id + ".\n")
+                (options.dryRun ? "Would be back: " : "Back: ") + total + " ghosts of the run " +
+                run.id + ".\n")
                    .c_str(),
                stdout);
+  }
   if (result.markError != kSuccess)
     std::fputs(TerminalText("korvane-cli: every ghost is back, but the undo could not be recorded "
                             "beside " +

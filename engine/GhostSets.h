@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -20,6 +24,18 @@ inline constexpr GhostSet kSibSet{"ghosts_sib", "sib", "SIB", "Sib"};
 
 // Every ghost set, in the order of the passes.
 inline constexpr const GhostSet* kGhostSets[] = {&kRalSet, &kSibSet};
+
+// The kinds of ghost file each set holds, in the order of a set's passes.
+struct GhostKind {
+  const char* extension;
+  bool grec;  // its first word is rewritten
+};
+inline constexpr GhostKind kGhostKinds[] = {{".grec", true}, {".boo_01", false}};
+
+// A run makes one pass per kind of each set.
+inline constexpr std::size_t kPassCount = std::size(kGhostSets) * std::size(kGhostKinds);
+// A number per pass, in the order of the passes.
+using PassCounts = std::array<std::int32_t, kPassCount>;
 
 // The search for one kind of ghost in a set: its folder under the old root + "/*" + extension.
 inline std::string GhostPattern(FileSystem& fs, const std::string& oldRoot, const GhostSet& set,

@@ -122,11 +122,12 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
 
 }  // namespace
 
-std::array<PassPlan, 4> PlanPasses(FileSystem& fs, const std::string& oldRoot) {
-  std::array<PassPlan, 4> passes = {{{&kRalSet, ".grec", true, {}, kSuccess},
-                                     {&kRalSet, ".boo_01", false, {}, kSuccess},
-                                     {&kSibSet, ".grec", true, {}, kSuccess},
-                                     {&kSibSet, ".boo_01", false, {}, kSuccess}}};
+Passes PlanPasses(FileSystem& fs, const std::string& oldRoot) {
+  Passes passes;
+  std::size_t next = 0;
+  for (const GhostSet* set : kGhostSets)
+    for (const GhostKind& kind : kGhostKinds)
+      passes[next++] = {set, kind.extension, kind.grec, {}, kSuccess};
   for (PassPlan& pass : passes) {
     // Until the ghost folder is found, the pattern is the one written with its name.
     pass.pattern = oldRoot + kSeparator + pass.set->folder + kSeparator + "*" + pass.extension;
@@ -186,8 +187,8 @@ void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
   }
 }
 
-ConversionPlan PlanConversion(FileSystem& fs, const std::array<PassPlan, 4>& passes,
-                              const std::string& destination, bool examine) {
+ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes, const std::string& destination,
+                              bool examine) {
   ConversionPlan plan;
   plan.destination = destination;
   plan.passes = passes;

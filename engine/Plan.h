@@ -12,7 +12,7 @@
 
 namespace korvane {
 
-// One of the four passes of a run, in the order a run makes them.
+// One pass of a run, in the order a run makes them.
 struct PassPlan {
   const GhostSet* set = nullptr;
   const char* extension = nullptr;   // ".grec" or ".boo_01"
@@ -29,8 +29,11 @@ enum class Unmovable {
   kFolderLocked,  // its old folder cannot be changed: it could not leave it
 };
 
-// The four passes: the ghosts' .grec then .boo_01 files, of the Ral set then of the SIB set.
-std::array<PassPlan, 4> PlanPasses(FileSystem& fs, const std::string& oldRoot);
+// The passes of a run, one per kind of each ghost set, in the tables' order.
+using Passes = std::array<PassPlan, kPassCount>;
+
+// The passes: the ghosts' .grec then .boo_01 files, of the Ral set then of the SIB set.
+Passes PlanPasses(FileSystem& fs, const std::string& oldRoot);
 
 // One ghost as the run will meet it.
 struct PlannedGhost {
@@ -58,10 +61,10 @@ struct PlannedGhost {
 // What a run does, found without changing anything.
 struct ConversionPlan {
   std::string destination;  // the new installation's ghost folder
-  std::array<PassPlan, 4> passes;
-  std::vector<PlannedGhost> ghosts;      // in the order the run meets them
-  std::array<std::int32_t, 4> totals{};  // ghosts each pass moves
-  bool errors = false;                   // the run would report errors
+  Passes passes;
+  std::vector<PlannedGhost> ghosts;  // in the order the run meets them
+  PassCounts totals{};               // ghosts each pass moves
+  bool errors = false;               // the run would report errors
 
   // The names of the ghost folder, each as the system tells names apart, listed once when the
   // first ghost is planned (listed); and the new names of the ghosts planned to move.
@@ -81,7 +84,7 @@ void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
 // every ghost's new name and step, and every problem known before anything moves. Two ghosts
 // that would take one name are told apart here: the first moves, the second stays. With examine,
 // each .grec's text is read to know its first word; without, the run finds it as it moves.
-ConversionPlan PlanConversion(FileSystem& fs, const std::array<PassPlan, 4>& passes,
-                              const std::string& destination, bool examine);
+ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes, const std::string& destination,
+                              bool examine);
 
 }  // namespace korvane

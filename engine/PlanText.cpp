@@ -10,7 +10,7 @@ namespace korvane {
 Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
                           bool lock) {
   const std::string destination = NewGhostFolder(fs, newRoot);
-  const std::array<PassPlan, 4> passes = PlanPasses(fs, oldRoot);
+  const Passes passes = PlanPasses(fs, oldRoot);
   RunLocks locks;
   if (lock) LockRun(fs, destination, passes, locks);
   return {PlanConversion(fs, passes, destination, true), locks.busy};

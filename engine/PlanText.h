@@ -30,7 +30,7 @@ std::vector<std::string> RunProblems(FileSystem& fs, const Preview& preview);
 // What the run would move, per pass, and whether it would report errors. A run that could not
 // look moves nothing.
 struct PlanOutline {
-  std::array<std::int32_t, 4> totals{};
+  PassCounts totals{};
   bool errors = false;
 };
 PlanOutline OutlineOf(const Preview& preview);

@@ -23,7 +23,7 @@ struct RunStop {
 
 // What a run did.
 struct RunResult {
-  std::array<std::int32_t, 4> moved{};  // per pass
+  PassCounts moved{};  // per pass
   bool errors = false;
 };
 
@@ -32,6 +32,9 @@ struct RunResult {
 class RunEvents {
  public:
   virtual ~RunEvents() = default;
+  // A folder of the run could not be made ready (made, locked, cleared of what a cut run left):
+  // the run goes on, its ghosts' moves failing on their own if they must. reason is the system's.
+  virtual void PreparationFailed(const std::string& /*folder*/, const std::string& /*reason*/) {}
   virtual void RunStarted(const ConversionPlan& /*plan*/) {}
   virtual void PassStarted(const PassPlan& /*pass*/) {}
   // The pass's search failed: its ghosts stay unseen.

@@ -21,6 +21,10 @@ ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs) {
 }
 
 namespace {
+// A run with ghosts to put back: a journal without any (one that a run left while nothing moved)
+// is never offered.
+bool Undoable(const Journal& run) { return !run.undone && run.ghosts > 0; }
+
 // The last run that matches.
 template <typename Match>
 const Journal* LastRun(const std::vector<Journal>& runs, Match matches) {
@@ -31,13 +35,13 @@ const Journal* LastRun(const std::vector<Journal>& runs, Match matches) {
 }  // namespace
 
 const Journal* FindRun(const std::vector<Journal>& runs, const std::optional<std::string>& name) {
-  return LastRun(runs, [&](const Journal& run) { return name ? run.id == *name : !run.undone; });
+  return LastRun(runs, [&](const Journal& run) { return name ? run.id == *name : Undoable(run); });
 }
 
 const Journal* LastRunOf(const std::vector<Journal>& runs, const std::string& oldRoot,
                          const std::string& newRoot) {
   return LastRun(runs, [&](const Journal& run) {
-    return !run.undone && run.header.oldRoot == oldRoot && run.header.newRoot == newRoot;
+    return Undoable(run) && run.header.oldRoot == oldRoot && run.header.newRoot == newRoot;
   });
 }
 

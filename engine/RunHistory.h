@@ -18,11 +18,12 @@ ErrorCode ReadRuns(FileSystem& fs, const std::string& folder, std::vector<Journa
 // The runs of the user's state folder (ReadRuns).
 ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs);
 
-// The run of that name, or without a name the last run not yet undone; nothing when none.
+// The run of that name, or without a name the last run not yet undone that moved a ghost;
+// nothing when none.
 const Journal* FindRun(const std::vector<Journal>& runs, const std::optional<std::string>& name);
 
-// The last run not yet undone from oldRoot into newRoot, the folders as the run was given them;
-// nothing when none.
+// The last run not yet undone that moved a ghost from oldRoot into newRoot, the folders as the run
+// was given them; nothing when none.
 const Journal* LastRunOf(const std::vector<Journal>& runs, const std::string& oldRoot,
                          const std::string& newRoot);
 

@@ -4,8 +4,8 @@
 
 namespace korvane {
 
-ErrorCode LockRun(FileSystem& fs, const std::string& destination,
-                  const std::array<PassPlan, 4>& passes, RunLocks& locks) {
+ErrorCode LockRun(FileSystem& fs, const std::string& destination, const Passes& passes,
+                  RunLocks& locks) {
   locks = {};
   std::vector<std::string> folders = {destination};
   for (const PassPlan& pass : passes) {

@@ -19,7 +19,7 @@ struct RunLocks {
 
 // kSuccess with every folder that exists locked (one that cannot be locked at all, as on some
 // network shares, is left unlocked), or kLockHeld, with nothing held, when another run holds one.
-ErrorCode LockRun(FileSystem& fs, const std::string& destination,
-                  const std::array<PassPlan, 4>& passes, RunLocks& locks);
+ErrorCode LockRun(FileSystem& fs, const std::string& destination, const Passes& passes,
+                  RunLocks& locks);
 
 }  // namespace korvane

@@ -26,8 +26,35 @@ std::string UnmovableText(Unmovable why) {
   return {};
 }
 
-std::string Summary(const std::string& ralGrecTotal, const std::string& sibGrecTotal, bool errors) {
-  std::string summary = ralGrecTotal + sibGrecTotal + "\r\n\r\n";
+std::string FailureText(FileSystem& fs, const PlannedGhost& ghost, ErrorCode code) {
+  return ghost.unmovable != Unmovable::kNo ? UnmovableText(ghost.unmovable) : fs.ErrorText(code);
+}
+
+std::string NotEditedText(FileSystem& fs, const RewrittenMove& how) {
+  switch (how.content) {
+    case RewrittenMove::Content::kNotRewritten:
+      return fs.ErrorText(how.reason);
+    case RewrittenMove::Content::kKept:
+      return "no first word to tag";
+    case RewrittenMove::Content::kRewritten:
+      break;
+  }
+  return {};
+}
+
+std::string StopText(FileSystem& fs, const RunStop& stop) {
+  if (stop.why == RunStop::Why::kJournal)
+    return fs.ErrorText(stop.code) +
+           "\r\nThe run stopped: its journal cannot be written, and no ghost moves unrecorded. "
+           "Free some space on its disk, then convert again to finish the run.";
+  return "no longer the folder the run started with (renamed, replaced or a link)\r\nThe run "
+         "stopped: no ghost moves from or into another folder.";
+}
+
+std::string Summary(const std::vector<std::string>& grecTotals, bool errors) {
+  std::string summary;
+  for (const std::string& total : grecTotals) summary += total;
+  summary += "\r\n\r\n";
   if (errors)
     summary += "There was/were error(s). Check console for informations.\t";
   else

@@ -298,7 +298,7 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
   // going, into these folders or out of them, is neither undone nor marked undone.
   RunLocks locks;
   const std::string destination = NewGhostFolder(fs, journal.header.newRoot);
-  const std::array<PassPlan, 4> passes = PlanPasses(fs, journal.header.oldRoot);
+  const Passes passes = PlanPasses(fs, journal.header.oldRoot);
   if (LockRun(fs, destination, passes, locks) == kLockHeld) {
     result.locked = true;
     return result;

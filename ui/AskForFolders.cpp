@@ -1,6 +1,6 @@
 #include "ui/AskForFolders.h"
 
-#include "folders/Folders.h"
+#include "ui/Folders.h"
 
 namespace korvane {
 

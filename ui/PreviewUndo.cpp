@@ -40,8 +40,8 @@ std::string UndoSummary(const UndoResult& result) {
 
 void OnPreview(Converter& converter, FileSystem& fs) {
   ConverterState& state = converter.state;
-  // Unlocked: the window's preview leaves even the folders' times as they were.
-  const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot, false);
+  // Locked as a run would be: a conversion in progress shows as the problem that stops the run.
+  const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot, true);
   state.Append("Preview of the conversion (no file is changed) ...\r\n");
   state.Append(PlanLines(fs, preview));
   state.Append("\r\n\r\nOK ... Waiting for user ...\r\n\r\n");

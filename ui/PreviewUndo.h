@@ -1,13 +1,14 @@
 #pragma once
 
-#include "engine/Converter.h"
 #include "platform/FileSystem.h"
+#include "ui/Converter.h"
 
 namespace korvane {
 
 // The main window's Preview command: the plan of a run written into the console (every move,
-// every problem, the totals), then the summary box the run would give. It changes no file, no
-// folder's time, and makes no folder.
+// every problem, the totals, another run converting the pair), then the summary box the run would
+// give. It changes no file and makes no folder; on Windows the run's lock, a file made and removed
+// in each ghost folder, changes the folders' times.
 void OnPreview(Converter& converter, FileSystem& fs);
 
 // Whether the window's pair has a run not yet undone; the Undo entry is greyed when not.

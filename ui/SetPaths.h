@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Converter.h"
 #include "platform/FileSystem.h"
 #include "ports/UserInterface.h"
+#include "ui/Converter.h"
 #include "ui/FolderDialog.h"
 
 namespace korvane {

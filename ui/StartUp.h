@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "folders/Folders.h"
 #include "platform/FileSystem.h"
 #include "ports/SettingsStore.h"
 #include "ports/UserInterface.h"
 #include "ui/FolderDialog.h"
+#include "ui/Folders.h"
 
 namespace korvane {
 

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "bench/common/NullDoubles.h"
-#include "engine/Converter.h"
 #include "engine/Journal.h"
 #include "engine/Undo.h"
 #include "platform/NativeFileSystem.h"
+#include "ui/Converter.h"
 
 namespace korvane::bench {
 

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Converter.h"
 #include "platform/NativeFileSystem.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/JsonLine.h"
 #include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TempDir.h"
+#include "ui/Converter.h"
 
 namespace korvane::test {
 namespace {
@@ -425,33 +425,49 @@ TEST_F(CliTest, CheckJsonGivesTheCensusOnly) {
   EXPECT_EQ(result.out, "{\"type\":\"census\",\"ral\":2,\"sib\":1}\n");
 }
 
-TEST_F(CliTest, ConvertJsonLinesParseBackToTheEngineText) {
+// --json tells the run's events as they come: an object per ghost with how it ended, then the
+// totals, the verdict and the window's summary.
+TEST_F(CliTest, ConvertJsonStreamsEveryGhostThenTheVerdict) {
   const EngineRun engine = ReferenceRun([&] { MakeInstallation(true, true); });
   const CliResult result = Run(Pair({"convert", "--yes", "--json"}));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "");
 
-  std::string console;
-  std::vector<std::string> ends;  // the lines after the console's
+  std::vector<std::map<std::string, std::string>> objects;
   for (std::size_t start = 0, end; (end = result.out.find('\n', start)) != std::string::npos;
        start = end + 1) {
     const std::string line = result.out.substr(start, end - start);
     const auto object = ParseJsonLine(line);
     ASSERT_TRUE(object.has_value()) << line;
-    if (object->at("type") == "line" && ends.empty())
-      console += object->at("text") + "\r\n";
-    else
-      ends.push_back(line);
+    objects.push_back(*object);
   }
-  EXPECT_EQ(console, engine.console);
-  ASSERT_EQ(ends.size(), 2u);
-  EXPECT_EQ(ends[0],
+  ASSERT_EQ(objects.size(), 10u) << result.out;
+  std::map<std::string, std::map<std::string, std::string>> ghosts;  // by old path
+  for (std::size_t i = 0; i < 7; ++i) {
+    ASSERT_EQ(objects[i].at("type"), "ghost");
+    ghosts[objects[i].at("from")] = objects[i];
+  }
+  const auto& taken = ghosts.at(oldRoot + "/ghosts/bigmap01.grec");
+  EXPECT_EQ(taken.at("to"), NewGhost("bigmap01_tv_ral.grec"));
+  EXPECT_EQ(taken.at("step"), "ral_grec");
+  EXPECT_EQ(taken.at("outcome"), "failed");
+  EXPECT_FALSE(taken.at("reason").empty());
+  const auto& moved = ghosts.at(oldRoot + "/ghosts_sib/keep04.boo_01");
+  EXPECT_EQ(moved.at("to"), NewGhost("keeptv_sib_04.boo_01"));
+  EXPECT_EQ(moved.at("step"), "sib_boo");
+  EXPECT_EQ(moved.at("outcome"), "moved");
+  EXPECT_EQ(moved.count("reason"), 0u);
+  const auto& odd = ghosts.at(oldRoot + "/ghosts_sib/q\"u\\o\tt\x01\xc3\xa9.grec");
+  EXPECT_EQ(odd.at("outcome"), "moved");
+
+  const std::string ends = result.out.substr(result.out.find("{\"type\":\"totals\""));
+  EXPECT_EQ(ends.substr(0, ends.find('\n')),
             "{\"type\":\"totals\",\"ral_grec\":1,\"ral_boo\":2,\"sib_grec\":2,\"sib_boo\":1,"
-            "\"errors\":true}");
-  const auto summary = ParseJsonLine(ends[1]);
-  ASSERT_TRUE(summary.has_value());
-  EXPECT_EQ(summary->at("type"), "summary");
-  EXPECT_EQ(summary->at("text"), engine.summary);
+            "\"failed\":1,\"kept_both\":0,\"not_edited\":0,\"errors\":true}");
+  EXPECT_EQ(objects[8].at("type"), "verdict");
+  EXPECT_EQ(objects[8].at("safe_to_delete"), "false");
+  EXPECT_EQ(objects[9].at("type"), "summary");
+  EXPECT_EQ(objects[9].at("text"), engine.summary);
 }
 
 // The exit statuses as a reader finds them in the help, the manual page or the README: each

@@ -1,9 +1,9 @@
 #include "tests/crash/Conversion.h"
 
-#include "engine/Converter.h"
 #include "platform/NativeFileSystem.h"
 #include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
+#include "ui/Converter.h"
 
 namespace korvane::test {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/ConsoleLog.h"
 #include "engine/Executor.h"
 #include "engine/Journal.h"
 #include "engine/JournalHook.h"
@@ -19,6 +18,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
 #include "tests/support/FaultInjectingFileSystem.h"
+#include "ui/ConsoleLog.h"
 
 namespace korvane::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "folders/Folders.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
+#include "ui/Folders.h"
 
 namespace korvane::test {
 namespace {

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Converter.h"
 #include "tests/support/Ghost.h"
 #include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TempDir.h"
+#include "ui/Converter.h"
 
 namespace korvane::test {
 

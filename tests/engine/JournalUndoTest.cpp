@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ContentHash.h"
+#include "engine/Conversion.h"
 #include "engine/FirstWord.h"
 #include "engine/Journal.h"
 #include "engine/JournalHook.h"
@@ -382,12 +383,17 @@ TEST_F(JournalUndoTest, AFullJournalDiskStopsTheRunNamingTheJournal) {
   at.converter.OnConvert();
   unsetenv("XDG_STATE_HOME");
 
+  // Nothing moved, so the journal is gone; its line still says where it was to be.
+  EXPECT_EQ(at.converter.LastJournal(), "");
+  EXPECT_TRUE(stdfs::is_empty(PathOf(at.dir / "state/Korvane")));
   const std::string& console = at.state.Console();
-  EXPECT_NE(console.find("*Error* : \"" + at.converter.LastJournal() + "\" -> " +
-                         fs.ErrorText(kDiskFull) +
-                         "\r\nThe run stopped: its journal cannot be written, and no ghost moves "
-                         "unrecorded. Free some space on its disk, then convert again to finish "
-                         "the run.\r\n"),
+  const std::size_t line = console.find("*Error* : \"" + (at.dir / "state/Korvane") + "/");
+  ASSERT_NE(line, std::string::npos) << console;
+  EXPECT_NE(console.find("\" -> " + fs.ErrorText(kDiskFull) +
+                             "\r\nThe run stopped: its journal cannot be written, and no ghost "
+                             "moves unrecorded. Free some space on its disk, then convert "
+                             "again to finish the run.\r\n",
+                         line),
             std::string::npos)
       << console;
   for (const std::string& ghost : ghosts) {
@@ -395,6 +401,45 @@ TEST_F(JournalUndoTest, AFullJournalDiskStopsTheRunNamingTheJournal) {
     EXPECT_EQ(console.find("\"" + ghost + "\""), std::string::npos) << console;
   }
   EXPECT_TRUE(at.state.errorFlag);
+}
+
+// The run API's report: how each ghost ended, and a journal only for a run that moved a ghost,
+// whether nothing was to move or everything planned failed.
+TEST_F(JournalUndoTest, TheReportCountsOutcomesAndAJournalNeedsAMove) {
+  Installation at(fs);
+  WriteBytes(at.Old("ghosts", "ab.grec"), "ab 1\r\n");
+  WriteBytes(at.Old("ghosts", "xy.boo_01"), "old xy");
+  WriteBytes(at.New("tv_ral_xy.boo_01"), "converted before");
+  const std::string home = at.dir / "state";
+  setenv("XDG_STATE_HOME", home.c_str(), 1);
+  const ConversionRequest request{at.state.oldRoot, at.state.newRoot, true, {}};
+
+  const ConversionReport first = Convert(fs, request, {});
+  EXPECT_EQ(first.outcome, ConversionReport::Outcome::kDone);
+  EXPECT_EQ(first.Moved(), 1);
+  EXPECT_EQ(first.failed, 1);
+  EXPECT_FALSE(first.SafeToDelete());
+  EXPECT_TRUE(stdfs::is_regular_file(PathOf(first.journal))) << first.journal;
+
+  // Only the ghost whose name is taken is left: nothing to journal.
+  const ConversionReport second = Convert(fs, request, {});
+  EXPECT_EQ(second.Moved(), 0);
+  EXPECT_EQ(second.failed, 1);
+  EXPECT_EQ(second.journal, "");
+
+  // A ghost planned to move that fails leaves no journal either.
+  stdfs::remove(PathOf(at.Old("ghosts", "xy.boo_01")));
+  WriteBytes(at.Old("ghosts_sib", "cd.boo_01"), "cd");
+  stdfs::remove_all(at.dir / "new/system");
+  const ConversionReport third = Convert(fs, request, {});
+  unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(third.Moved(), 0);
+  EXPECT_EQ(third.failed, 1);
+  EXPECT_EQ(third.journal, "");
+  std::size_t journals = 0;
+  for (const auto& entry : stdfs::recursive_directory_iterator(home))
+    journals += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(journals, 1u);
 }
 
 // The undo's mark reads whatever the journal ends with, and a mark that cannot be written is

@@ -119,5 +119,51 @@ TEST_F(UndoFlowTest, GhostsLeftAloneAreCountedWithTheirReasons) {
   EXPECT_TRUE(CanUndo(converter_, fs_));
 }
 
+// A run that moves nothing leaves no journal behind: the Undo entry still names the run before,
+// with its ghosts, and is greyed when no run ever moved one.
+TEST_F(UndoFlowTest, ARunThatMovesNothingLeavesNothingToUndo) {
+  converter_.OnConvert();
+  const std::string first = converter_.LastJournal();
+  ASSERT_FALSE(first.empty());
+  converter_.OnConvert();
+  EXPECT_EQ(converter_.LastRun(), Converter::RunOutcome::kDone);
+  EXPECT_EQ(converter_.LastJournal(), "");
+  ui_.calls.clear();
+  ui_.confirmAnswer = false;
+
+  OnUndo(converter_, fs_);
+
+  const std::vector<std::string> asked = ui_.Texts(UiCall::Kind::kAsk);
+  ASSERT_EQ(asked.size(), 1u);
+  ExpectQuestion(asked[0]);
+
+  converter_.state.oldRoot = temp_ / "empty";
+  WriteBytes(temp_ / "empty/ghosts/readme.txt", "");
+  converter_.OnConvert();
+  EXPECT_EQ(converter_.LastJournal(), "");
+  EXPECT_FALSE(CanUndo(converter_, fs_));
+}
+
+// The window's preview while another conversion holds the pair's folders says so, and plans no
+// move, as the run would refuse to start.
+TEST_F(UndoFlowTest, APreviewDuringARunReportsTheRun) {
+  const std::string destination = temp_ / "new/system/ghosts";
+  std::filesystem::create_directories(PathOf(destination));
+  std::unique_ptr<FolderLock> held;
+  ASSERT_EQ(fs_.LockFolder(destination, held), kSuccess);
+
+  OnPreview(converter_, fs_);
+
+  const std::string problem = "another run holds the lock of " + destination;
+  EXPECT_NE(converter_.state.Console().find("problem: " + problem + "\r\n"), std::string::npos)
+      << converter_.state.Console();
+  EXPECT_EQ(converter_.state.Console().find("move \""), std::string::npos)
+      << converter_.state.Console();
+  const std::vector<std::string> informed = ui_.Texts(UiCall::Kind::kInform);
+  ASSERT_EQ(informed.size(), 1u);
+  EXPECT_NE(informed[0].find(problem), std::string::npos) << informed[0];
+  EXPECT_EQ(ReadBytes(temp_ / "old/ghosts/a.grec"), "a b");
+}
+
 }  // namespace
 }  // namespace korvane::test

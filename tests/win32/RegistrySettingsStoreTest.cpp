@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "folders/Folders.h"
 #include "platform/win32/WideText.h"
+#include "ui/Folders.h"
 
 namespace korvane {
 namespace {

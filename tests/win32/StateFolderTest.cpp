@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Converter.h"
 #include "platform/NativeFileSystem.h"
 #include "platform/win32/WideText.h"
 #include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TempDir.h"
+#include "ui/Converter.h"
 
 namespace korvane::test {
 namespace {

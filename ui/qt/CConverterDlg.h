@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <string_view>
 
-#include "engine/Converter.h"
-#include "folders/Folders.h"
 #include "ui/ConsoleAdapter.h"
+#include "ui/Converter.h"
+#include "ui/Folders.h"
 #include "ui/qt/ConsoleView.h"
 #include "ui/qt/QtMessageBoxes.h"
 

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "engine/Converter.h"
-#include "folders/Folders.h"
 #include "ui/ConsoleAdapter.h"
 #include "ui/ConsoleFeed.h"
+#include "ui/Converter.h"
+#include "ui/Folders.h"
 #include "ui/win32/Dialog.h"
 #include "ui/win32/Win32MessageBoxes.h"
 

@@ -1,9 +1,9 @@
-#include "engine/ConsoleLog.h"
-#include "engine/Converter.h"
 #include "engine/Executor.h"
 #include "engine/FirstWord.h"
 #include "engine/Plan.h"
 #include "folders/InstallationLayout.h"
+#include "ui/ConsoleLog.h"
+#include "ui/Converter.h"
 
 namespace korvane {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ports/UserInterface.h"
-#include "ports/SettingsStore.h"
 #include "platform/FileSystem.h"
+#include "ports/SettingsStore.h"
+#include "ports/UserInterface.h"
 
 namespace korvane {
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "engine/ConverterState.h"
+#include "engine/Conversion.h"
 #include "engine/RunEvents.h"
+#include "ui/ConverterState.h"
 
 namespace korvane {
 
@@ -14,6 +16,8 @@ class ConsoleLog : public RunEvents {
  public:
   ConsoleLog(ConverterState& state, FileSystem& fs) : state_(state), fs_(fs) {}
 
+  void RunStarted(const ConversionPlan& plan) override;
+  void PreparationFailed(const std::string& folder, const std::string& reason) override;
   void SearchFailed(const PassPlan& pass, ErrorCode code) override;
   void GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) override;
   void GhostFailed(const PlannedGhost& ghost, ErrorCode code) override;
@@ -21,14 +25,15 @@ class ConsoleLog : public RunEvents {
   void RunStopped(const RunStop& stop) override;
   void PassEnded(const PassPlan& pass, std::size_t index, std::int32_t moved) override;
 
-  // The summary of the run, once its last pass ended.
-  std::string Summary() const;
+  // The summary of the run, once its last pass ended: whether the old folders may go is the
+  // report's to say, whatever lines the console got.
+  std::string Summary(const ConversionReport& report) const;
 
  private:
   ConverterState& state_;
   FileSystem& fs_;
-  std::string ralGrecTotal_;
-  std::string sibGrecTotal_;
+  std::vector<const GhostSet*> sets_;    // of each pass of the run, in order
+  std::vector<std::string> grecTotals_;  // the total line of each .grec pass ended
 };
 
 }  // namespace korvane

@@ -1,4 +1,4 @@
-#include "folders/Folders.h"
+#include "ui/Folders.h"
 
 #include "folders/InstallationLayout.h"
 

@@ -1,20 +1,20 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/ConverterState.h"
-#include "engine/Journal.h"
+#include "engine/Conversion.h"
 #include "engine/Plan.h"
 #include "engine/RunEvents.h"
 #include "platform/FileSystem.h"
 #include "ports/SettingsStore.h"
+#include "ui/ConverterState.h"
 
 namespace korvane {
 
-// The conversion engine: the operations of the main window on its converter state.
+// The operations of the main window on its converter state, over the engine's run API: the
+// window's questions, its console text and its stored folders.
 class Converter {
  public:
   Converter(UserInterface& ui, FileSystem& fs, SettingsStore& settings)
@@ -36,8 +36,10 @@ class Converter {
     kDone        // the four passes ran
   };
   RunOutcome LastRun() const { return lastRun_; }
-  // The journal of the last run, when it wrote one.
-  const std::string& LastJournal() const { return lastJournal_; }
+  // The journal of the last run, when it wrote one: a run that moved nothing writes none.
+  const std::string& LastJournal() const { return report_.journal; }
+  // The report of the last run that started.
+  const ConversionReport& LastReport() const { return report_; }
 
   // Moves a .grec ghost to `to` with the tag inserted into the first word of its text, every
   // other byte kept, in one all-or-nothing step; a text that cannot be rewritten moves as it is.
@@ -45,8 +47,8 @@ class Converter {
   // Move one ghost into new root + "/system/ghosts/" under its tagged name; true when moved.
   bool ConvertGrec(const FoundFile& found, const std::string& tag);
   bool ConvertBoo(const FoundFile& found, const std::string& tag);
-  // The Convert command: confirmation, the plan of the four passes carried out, totals and
-  // summary.
+  // The Convert command: confirmation, the run with its console lines and totals, then the
+  // summary, whose advice comes from the run's report.
   void OnConvert();
 
   std::int32_t CountFiles(const std::string& pattern);
@@ -55,16 +57,12 @@ class Converter {
 
  private:
   bool ConvertGhost(const FoundFile& found, const std::string& tag, bool grec);
-  // Makes the journal of a run of the passes; false, with the reason shown, when it cannot.
-  bool StartJournal(const std::array<PassPlan, 4>& passes, const std::string& destination);
-
   FileSystem& fs_;
   SettingsStore& settings_;
   std::vector<RunEvents*> listeners_;
   bool writeJournals_ = false;
-  JournalWriter journal_;
   RunOutcome lastRun_ = RunOutcome::kNone;
-  std::string lastJournal_;
+  ConversionReport report_;
 };
 
 }  // namespace korvane

@@ -1,0 +1,138 @@
+#include "engine/Conversion.h"
+
+#include <ctime>
+#include <exception>
+#include <new>
+#include <numeric>
+#include <stdexcept>
+
+#include "engine/Executor.h"
+#include "engine/Journal.h"
+#include "engine/JournalHook.h"
+#include "engine/Plan.h"
+#include "engine/RunLock.h"
+#include "folders/InstallationLayout.h"
+#include "platform/Path.h"
+
+namespace korvane {
+
+namespace {
+// The reason an exception gives.
+std::string ReasonOf(FileSystem& fs, const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ||
+      dynamic_cast<const std::length_error*>(&failure) != nullptr)
+    return fs.ErrorText(kOutOfMemory);
+  return failure.what();
+}
+
+// Counts how the ghosts ended, for the report.
+class OutcomeCount : public RunEvents {
+ public:
+  explicit OutcomeCount(ConversionReport& report) : report_(report) {}
+  void GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) override {
+    if (ghost.grec && how.content != RewrittenMove::Content::kRewritten) ++report_.notEdited;
+  }
+  void GhostFailed(const PlannedGhost&, ErrorCode) override { ++report_.failed; }
+  void GhostKeptBoth(const PlannedGhost&) override { ++report_.keptBoth; }
+
+ private:
+  ConversionReport& report_;
+};
+
+// Makes the journal of a run of the passes, its header naming the folders as they are now.
+ErrorCode StartJournal(FileSystem& fs, const ConversionRequest& request, const Passes& passes,
+                       const std::string& destination, JournalWriter& journal,
+                       std::string& folder) {
+  JournalHeader header{std::time(nullptr), request.oldRoot, request.newRoot, {}, {}};
+  std::vector<std::string> folders = {destination};
+  for (const PassPlan& pass : passes) {
+    const std::string old = FolderOf(pass.pattern);
+    if (old == folders.back()) continue;
+    folders.push_back(old);
+    EntryStatus status;
+    if (fs.Status(old, status) == kSuccess && status.kind == EntryStatus::Kind::kFolder)
+      header.oldFolders.push_back({old, status.permissions});
+  }
+  // Where each ghost folder leads now, so that an undo follows a link only where this run did.
+  for (const std::string& each : folders)
+    if (std::string real; fs.RealPath(each, real) == kSuccess)
+      header.places.push_back({each, real});
+  ErrorCode code = fs.StateFolder(folder);
+  if (code == kSuccess) code = journal.Create(fs, folder, header);
+  return code;
+}
+}  // namespace
+
+std::int32_t ConversionReport::Moved() const {
+  return std::accumulate(result.moved.begin(), result.moved.end(), std::int32_t{0});
+}
+
+ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
+                         const std::vector<RunEvents*>& listeners) {
+  ConversionReport report;
+  // Only the last level is made: the folder checks found system when the pair was accepted. A
+  // folder that cannot be made shows as a failed move of each ghost.
+  std::string destination = request.newRoot + kSeparator + "system" + kSeparator + "ghosts";
+  RunLocks locks;
+  const Passes passes = PlanPasses(fs, request.oldRoot);
+  bool prepared = true;
+  try {
+    destination = NewGhostFolder(fs, request.newRoot);
+    if (fs.EntryExists(destination) != kSuccess) fs.MakeFolder(destination);
+    // One run at a time converts into a folder or out of one. A folder that cannot be locked at
+    // all (some network shares) is converted unlocked: each ghost's move is safe on its own.
+    if (LockRun(fs, destination, passes, locks) == kLockHeld) {
+      report.outcome = ConversionReport::Outcome::kLocked;
+      report.busy = locks.busy;
+      report.into = locks.into;
+      return report;
+    }
+    // What a run or an undo cut short left: its temporary files and the claims of its names.
+    fs.RemoveTemporaries(destination);
+    for (const PassPlan& pass : passes) fs.RemoveTemporaries(FolderOf(pass.pattern));
+  } catch (const std::exception& failure) {
+    // Converted as an unlocked folder is; the failure keeps the old folders from being declared
+    // safe to delete.
+    prepared = false;
+    const std::string reason = ReasonOf(fs, failure);
+    for (RunEvents* listener : listeners) listener->PreparationFailed(destination, reason);
+  }
+
+  const ConversionPlan plan = PlanConversion(fs, passes, destination, false);
+  // A run that moves nothing leaves no journal: there would be nothing to undo.
+  JournalWriter journal;
+  const bool movesAny =
+      std::accumulate(plan.totals.begin(), plan.totals.end(), std::int32_t{0}) > 0;
+  if (request.writeJournal && movesAny) {
+    report.journalError =
+        StartJournal(fs, request, passes, destination, journal, report.journalFolder);
+    if (report.journalError != kSuccess) {
+      report.outcome = ConversionReport::Outcome::kNoJournal;
+      return report;
+    }
+  }
+
+  OutcomeCount count(report);
+  std::vector<RunEvents*> told = {&count};
+  told.insert(told.end(), listeners.begin(), listeners.end());
+  JournalHook hook(journal);
+  report.result =
+      CarryOut(fs, plan, &hook, told, request.limits ? *request.limits : BatchLimitsFor(fs));
+  if (!prepared) report.result.errors = true;
+
+  const std::string path = journal.Path();
+  if (path.empty()) return report;
+  // Every ghost planned to move stayed where it was, unchanged (a failed move changes nothing):
+  // there is nothing to undo.
+  if (report.Moved() == 0 && report.keptBoth == 0) {
+    journal = {};
+    fs.Remove(path);
+    return report;
+  }
+  journal.Finish();
+  journal = {};
+  report.journal = path;
+  return report;
+}
+
+}  // namespace korvane

@@ -1,0 +1,26 @@
+#include <string>
+
+#include "engine/Census.h"
+#include "engine/GhostSets.h"
+#include "ui/Converter.h"
+#include "ui/Folders.h"
+
+namespace korvane {
+
+std::int32_t Converter::CountFiles(const std::string& pattern) { return CountFound(fs_, pattern); }
+
+void Converter::ReportOldGhosts() {
+  state.Append("Init ...\r\n");
+  SaveFolders(settings_, state.oldRoot, state.newRoot);
+  state.oldRalCount = CountFiles(GhostPattern(fs_, state.oldRoot, kRalSet, ".grec"));
+  state.Append(std::string("Number of Old ") + kRalSet.censusName +
+               " Ghosts : " + std::to_string(state.oldRalCount) + " at " + state.oldRoot + "\r\n");
+  state.Publish();
+  state.oldSibCount = CountFiles(GhostPattern(fs_, state.oldRoot, kSibSet, ".grec"));
+  state.Append(std::string("Number of Old ") + kSibSet.censusName + " Ghosts : " +
+               std::to_string(state.oldSibCount) + " at " + state.oldRoot + "\r\n\r\n");
+  state.Append("OK ... Waiting for user ...\r\n\r\n");
+  state.Publish();
+}
+
+}  // namespace korvane

@@ -1,0 +1,46 @@
+#include <string>
+#include <vector>
+
+#include "engine/Conversion.h"
+#include "ui/ConsoleLog.h"
+#include "ui/Converter.h"
+
+namespace korvane {
+
+void Converter::OnConvert() {
+  state.errorFlag = false;
+  report_ = {};
+  if (!state.Confirm(
+          "Are you sure you want to convert ghosts ?\r\n\r\nYou should back up your old ghosts "
+          "before.")) {
+    lastRun_ = RunOutcome::kCancelled;
+    return;
+  }
+
+  ConsoleLog log(state, fs_);
+  std::vector<RunEvents*> listeners = {&log};
+  listeners.insert(listeners.end(), listeners_.begin(), listeners_.end());
+  report_ = Convert(fs_, {state.oldRoot, state.newRoot, writeJournals_, {}}, listeners);
+  switch (report_.outcome) {
+    case ConversionReport::Outcome::kLocked:
+      state.Warn("Another conversion " + std::string(report_.into ? "into " : "from ") +
+                 report_.busy +
+                 " is running.\r\nNo ghost was converted. Try again when it is over.");
+      lastRun_ = RunOutcome::kLocked;
+      return;
+    case ConversionReport::Outcome::kNoJournal:
+      state.Warn("Can't write the journal of this run in " + report_.journalFolder + " -> " +
+                 fs_.ErrorText(report_.journalError) +
+                 "\r\nNo ghost was converted. Free some space on its disk, or make " +
+                 report_.journalFolder + " a folder you can write to, then convert again.");
+      lastRun_ = RunOutcome::kNoJournal;
+      return;
+    case ConversionReport::Outcome::kDone:
+      break;
+  }
+  lastRun_ = RunOutcome::kDone;
+  state.errorFlag = !report_.SafeToDelete();
+  state.Inform(log.Summary(report_));
+}
+
+}  // namespace korvane
