@@ -32,7 +32,7 @@ int RunHistory(const Options& options) {
           .Text("time", time)
           .Text("from", run.header.oldRoot)
           .Text("to", run.header.newRoot)
-          .Number("ghosts", static_cast<std::int64_t>(run.entries.size()))
+          .Number("ghosts", static_cast<std::int64_t>(run.ghosts))
           .Flag("undone", run.undone)
           .Flag("damaged", run.damaged)
           .Print();

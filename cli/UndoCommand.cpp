@@ -102,8 +102,8 @@ int RunUndo(const Options& options) {
     totals.Print();
   } else {
     std::fputs(TerminalText((result.damaged ? "Not complete: " + damage + ".\n" : "") +
-                (options.dryRun ? "Would be back: " : "Back: ") + total + " ghosts of the run " +
-                run.id + ".\n")
+                            (options.dryRun ? "Would be back: " : "Back: ") + total +
+                            " ghosts of the run " + run.id + ".\n")
                    .c_str(),
                stdout);
   }

@@ -22,8 +22,8 @@ ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs) {
 
 namespace {
 // A run with ghosts to put back: a journal without any (one that a run left while nothing moved)
-// is never offered.
-bool Undoable(const Journal& run) { return !run.undone && run.ghosts > 0; }
+// is never offered, unless it is damaged, when ghosts of its lost lines may have moved.
+bool Undoable(const Journal& run) { return !run.undone && (run.ghosts > 0 || run.damaged); }
 
 // The last run that matches.
 template <typename Match>

@@ -438,7 +438,7 @@ TEST_F(JournalUndoTest, TheReportCountsOutcomesAndAJournalNeedsAMove) {
   EXPECT_EQ(third.journal, "");
   std::size_t journals = 0;
   for (const auto& entry : stdfs::recursive_directory_iterator(home))
-    journals += entry.is_regular_file() ? 1 : 0;
+    journals += entry.path().extension() == ".journal" ? 1 : 0;
   EXPECT_EQ(journals, 1u);
 }
 
@@ -651,9 +651,17 @@ TEST_P(JournalInsertion, IsOnlyWhatARunInserts) {
     fields.push_back(bytes.substr(at, tab - at));
     at = tab + 1;
   }
-  ASSERT_EQ(fields.size(), 10u);
-  fields[4] = GetParam().insertion;
-  if (GetParam().insertAt != nullptr) fields[5] = GetParam().insertAt;
+  // Its fields are tagged: the insertion and where it is are found by their tags.
+  bool found = false;
+  for (std::string& field : fields) {
+    if (field.rfind("insertion=", 0) == 0) {
+      field = std::string("insertion=") + GetParam().insertion;
+      found = true;
+    } else if (field.rfind("at=", 0) == 0 && GetParam().insertAt != nullptr) {
+      field = std::string("at=") + GetParam().insertAt;
+    }
+  }
+  ASSERT_TRUE(found) << bytes.substr(start, end - start);
   std::string line;
   for (std::size_t at = 0; at + 1 < fields.size(); ++at) line += fields[at] + "\t";
   bytes.replace(start, end + 1 - start, CheckedLine(line));
