@@ -41,9 +41,12 @@ std::string UndoSummary(const UndoResult& result) {
 void OnPreview(Converter& converter, FileSystem& fs) {
   ConverterState& state = converter.state;
   // Unlocked: the window's preview leaves even the folders' times as they were.
-  const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot, false);
   state.Append("Preview of the conversion (no file is changed) ...\r\n");
-  state.Append(PlanLines(fs, preview));
+  const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot, false,
+                                            [&](const Preview& planned, const PlannedGhost& ghost) {
+                                              state.Append(GhostLines(fs, planned, ghost));
+                                            });
+  state.Append(PlanEndLines(fs, preview));
   state.Append("\r\n\r\nOK ... Waiting for user ...\r\n\r\n");
   state.Publish();
   state.ScrollToEnd();

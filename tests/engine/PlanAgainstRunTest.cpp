@@ -2,6 +2,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,9 +24,21 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-ConversionPlan Plan(FileSystem& fs, const Installation& at) {
-  return PlanConversion(fs, PlanPasses(fs, at.state.oldRoot), NewGhostFolder(fs, at.state.newRoot),
-                        true);
+// Every ghost of a dry run's plan, planned in turn, and what the plan then says of the run.
+struct WholePlan {
+  std::vector<PlannedGhost> ghosts;
+  std::array<std::int32_t, 4> totals{};
+  bool errors = false;
+};
+
+WholePlan Plan(FileSystem& fs, const Installation& at) {
+  ConversionPlan plan = PlanConversion(fs, PlanPasses(fs, at.state.oldRoot),
+                                       NewGhostFolder(fs, at.state.newRoot), true);
+  WholePlan whole;
+  for (PlannedGhost ghost; PlanNext(fs, plan, ghost);) whole.ghosts.push_back(ghost);
+  whole.totals = plan.totals;
+  whole.errors = plan.errors;
+  return whole;
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -35,7 +49,7 @@ bool Contains(const std::string& text, const std::string& part) {
 struct TreeCase {
   const char* name;
   std::function<void(Installation&)> make;
-  std::function<void(const Installation&, const ConversionPlan&)> check;
+  std::function<void(const Installation&, const WholePlan&)> check;
 };
 
 void PrintTo(const TreeCase& c, std::ostream* out) { *out << c.name; }
@@ -50,7 +64,7 @@ TEST_P(PlanAgainstRunTest, TheRunDoesWhatThePlanSaid) {
   Installation at(fs);
   stdfs::create_directories(PathOf(at.New("")));
   c.make(at);
-  const ConversionPlan plan = Plan(fs, at);
+  const WholePlan plan = Plan(fs, at);
   c.check(at, plan);
 
   at.converter.OnConvert();
@@ -72,7 +86,7 @@ TEST_P(PlanAgainstRunTest, TheRunDoesWhatThePlanSaid) {
 
 // Two old ghosts whose names differ only in case take one new name: exactly one of them is
 // planned to move.
-void ExpectOneOfTwo(const ConversionPlan& plan, const std::string& to) {
+void ExpectOneOfTwo(const WholePlan& plan, const std::string& to) {
   int moving = 0, staying = 0;
   for (const PlannedGhost& ghost : plan.ghosts) {
     if (ghost.to != to) continue;
@@ -97,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts", "z01.boo_01"), "z");
                    WriteBytes(at.Old("ghosts", "z01.BOO_01"), "z");
                  },
-                 [](const Installation& at, const ConversionPlan& plan) {
+                 [](const Installation& at, const WholePlan& plan) {
                    ExpectOneOfTwo(plan, at.New("x_tv_ral.grec"));
                    ExpectOneOfTwo(plan, at.New("ztv_ral_01.boo_01"));
                  }},
@@ -106,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts_sib", "x.grec"), kText);
                    WriteBytes(at.Old("ghosts_sib", "x.GREC"), "other 2\r\n");
                  },
-                 [](const Installation& at, const ConversionPlan& plan) {
+                 [](const Installation& at, const WholePlan& plan) {
                    ExpectOneOfTwo(plan, at.New("x_tv_sib.grec"));
                    EXPECT_TRUE(plan.errors);
                  }},
@@ -115,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts", "bigmap01.grec"), kText);
                    WriteBytes(at.New("bigmap01_tv_ral.grec"), "bigmaptv_ral_01 2 17\r\n");
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 1u);
                    EXPECT_TRUE(plan.ghosts[0].completes);
                    EXPECT_TRUE(plan.ghosts[0].Moves());
@@ -126,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts", "z01.boo_01"), "old ghost");
                    WriteBytes(at.New("ztv_ral_01.boo_01"), "the new installation's own");
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 1u);
                    EXPECT_EQ(plan.ghosts[0].refused, kFileExists);
                  }},
@@ -140,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                    stdfs::create_directories(PathOf(at.Old("ghosts_sib", "d.grec")));
                    stdfs::create_directories(PathOf(at.Old("ghosts_sib", "dir01.boo_01")));
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 4u);
                    for (const PlannedGhost& ghost : plan.ghosts)
                      EXPECT_EQ(ghost.unmovable, Unmovable::kNotAFile) << ghost.from;
@@ -151,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts", ".grec"), kText);
                    WriteBytes(at.Old("ghosts_sib", ".boo_01"), "b");
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 2u);
                    for (const PlannedGhost& ghost : plan.ghosts)
                      EXPECT_EQ(ghost.unmovable, Unmovable::kNoTitle) << ghost.from;
@@ -162,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts", std::string(250, 'n') + ".grec"), kText);
                    WriteBytes(at.Old("ghosts", "short.grec"), kText);
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 2u);
                    for (const PlannedGhost& ghost : plan.ghosts)
                      EXPECT_EQ(ghost.refused, ghost.title.size() == 250 ? kNameTooLong : kSuccess)
@@ -172,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Installation& at) {
                    WriteBytes(at.Old("ghosts", "long.grec"), std::string(300, 'w') + "01 2\r\n");
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 1u);
                    EXPECT_TRUE(plan.ghosts[0].rewritten);
                    EXPECT_TRUE(plan.ghosts[0].wordAfter.ends_with("wtv_ral_01"))
@@ -193,7 +207,7 @@ TEST(PlanOfALockedFolder, KeepsItsGhostsWhereTheyAre) {
   WriteBytes(volume / "ghosts/bigmap01.boo_01", "b");
   ASSERT_EQ(RunTool({"mount", "-o", "remount,ro", volume.Path()}, at.dir / "mount.log"), 0);
 
-  const ConversionPlan plan = Plan(fs, at);
+  const WholePlan plan = Plan(fs, at);
   ASSERT_EQ(plan.ghosts.size(), 2u);
   for (const PlannedGhost& ghost : plan.ghosts)
     EXPECT_EQ(ghost.unmovable, Unmovable::kFolderLocked) << ghost.from;
