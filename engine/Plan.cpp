@@ -162,11 +162,11 @@ void Start(FileSystem& fs, ConversionPlan& plan) {
   std::vector<std::size_t> hashes;
   hashes.reserve(plan.Ghosts());
   for (std::size_t pass = 0; pass < plan.passes.size(); ++pass)
-    for (std::size_t index = 0; index < plan.found[pass].Size(); ++index)
-      hashes.push_back(HashOf(
-          NameKey(NewBase(plan.passes[pass], TitleOf(std::string(plan.found[pass].Name(index)))) +
-                      plan.passes[pass].extension,
-                  plan.namesIgnoreCase)));
+    for (std::size_t offset = 0; plan.found[pass].HasNameAt(offset);)
+      hashes.push_back(HashOf(NameKey(
+          NewBase(plan.passes[pass], TitleOf(std::string(plan.found[pass].NextName(offset)))) +
+              plan.passes[pass].extension,
+          plan.namesIgnoreCase)));
   std::sort(hashes.begin(), hashes.end());
   for (std::size_t at = 1; at < hashes.size(); ++at)
     if (hashes[at] == hashes[at - 1] && (plan.shared.empty() || plan.shared.back() != hashes[at]))
@@ -205,17 +205,22 @@ void FoundNames::Keep(const std::vector<FoundFile>& found) {
   if (found.empty()) return;
   // Found as the folder, a separator and the name: the path is made again from the two.
   folder_ = found.front().path.substr(0, found.front().path.rfind(kSeparator));
+  // Sized once: a listing of many ghosts is never held twice.
+  std::size_t bytes = 0;
+  for (const FoundFile& file : found) bytes += file.path.size() - folder_.size();
+  names_.reserve(bytes);
   for (const FoundFile& file : found) {
     names_.append(file.path, folder_.size() + 1);
-    ends_.push_back(names_.size());
+    names_.push_back('\0');
   }
-  names_.shrink_to_fit();
-  ends_.shrink_to_fit();
+  size_ = found.size();
 }
 
-std::string_view FoundNames::Name(std::size_t index) const {
-  const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-  return std::string_view(names_).substr(begin, ends_[index] - begin);
+std::string_view FoundNames::NextName(std::size_t& offset) const {
+  const std::size_t end = names_.find('\0', offset);
+  const std::string_view name = std::string_view(names_).substr(offset, end - offset);
+  offset = end + 1;
+  return name;
 }
 
 std::size_t ConversionPlan::Ghosts() const {
@@ -226,7 +231,7 @@ std::size_t ConversionPlan::Ghosts() const {
 
 bool ConversionPlan::Done() const {
   for (std::size_t at = pass; at < found.size(); ++at)
-    if (found[at].Size() > (at == pass ? next : 0)) return false;
+    if (found[at].HasNameAt(at == pass ? next : 0)) return false;
   return true;
 }
 
@@ -258,11 +263,11 @@ ConversionPlan PlanConversion(FileSystem& fs, const std::array<PassPlan, 4>& pas
 bool PlanNext(FileSystem& fs, ConversionPlan& plan, PlannedGhost& ghost) {
   for (; plan.pass < plan.found.size(); ++plan.pass, plan.next = 0, plan.passStarted = false) {
     const FoundNames& names = plan.found[plan.pass];
-    if (plan.next == names.Size()) continue;
+    if (!names.HasNameAt(plan.next)) continue;
     if (!plan.started) Start(fs, plan);
     if (!plan.passStarted) StartPass(fs, plan);
     const PassPlan& passPlan = plan.passes[plan.pass];
-    const std::string name(names.Name(plan.next++));
+    const std::string name(names.NextName(plan.next));
     ghost = {};
     ghost.pass = plan.pass;
     ghost.grec = passPlan.grec;

@@ -62,14 +62,17 @@ class FoundNames {
  public:
   // Every found file of one search, from one folder.
   void Keep(const std::vector<FoundFile>& found);
-  std::size_t Size() const { return ends_.size(); }
-  std::string_view Name(std::size_t index) const;
+  std::size_t Size() const { return size_; }
+  // Whether a name starts at offset; the first starts at 0.
+  bool HasNameAt(std::size_t offset) const { return offset < names_.size(); }
+  // The name that starts at offset, which then moves on to the next.
+  std::string_view NextName(std::size_t& offset) const;
   const std::string& Folder() const { return folder_; }
 
  private:
   std::string folder_;
-  std::string names_;              // one after another
-  std::vector<std::size_t> ends_;  // where each name ends in names_
+  std::string names_;  // each ended by a NUL, which no name holds
+  std::size_t size_ = 0;
 };
 
 // What a run does, found without changing anything: the passes' searches, then each ghost planned
@@ -90,7 +93,7 @@ struct ConversionPlan {
 
   // Where the walk through the found names stands.
   std::size_t pass = 0;
-  std::size_t next = 0;
+  std::size_t next = 0;           // where the pass's next name starts in its FoundNames
   bool started = false;           // the ghost folder was looked at, before the first ghost
   bool passStarted = false;       // the pass's old folder was looked at, before its first ghost
   bool locked = false;            // that folder cannot be changed: its ghosts cannot leave it

@@ -25,6 +25,7 @@
 #include "bench/common/ScratchFolder.h"
 #include "bench/common/Stopwatch.h"
 #include "bench/engine/BareConversion.h"
+#include "engine/GhostSets.h"
 #include "engine/Plan.h"
 #include "engine/PlanText.h"
 #include "folders/InstallationLayout.h"
@@ -98,6 +99,20 @@ Times TimeDryRun(const GhostTree& tree, int ghosts) {
   return times;
 }
 
+// The listing of the largest pass alone, as the file system gives it: every name of the folder at
+// once, which a plan then keeps compactly.
+Times TimeSearch(const GhostTree& tree, int ghosts) {
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
+  const Stopwatch stopwatch;
+  std::vector<FoundFile> found;
+  const ErrorCode code = fs.Find(GhostPattern(fs, tree.oldRoot, kRalSet, ".grec"), found);
+  const Times times = stopwatch.Elapsed();
+  if (code != kSuccess || found.size() != static_cast<std::size_t>((ghosts + 3) / 4))
+    Fail("the search did not find every ghost");
+  return times;
+}
+
 double MiB(long kiB) { return kiB / 1024.0; }
 
 // The peak memory of each step, each in a process of its own, on one installation: the plan and
@@ -106,6 +121,7 @@ void MeasureMemory(const std::string& parent, int ghosts) {
   const ScratchFolder folder(parent);
   const GhostTree tree = MakeGhostTree(folder.Path(), ghosts);
   const std::pair<const char*, std::function<Times()>> steps[] = {
+      {"one search", [&] { return TimeSearch(tree, ghosts); }},
       {"plan", [&] { return TimePlan(tree, ghosts); }},
       {"dry run", [&] { return TimeDryRun(tree, ghosts); }},
       {"convert", [&] { return TimeEngine(tree, ghosts, true); }},

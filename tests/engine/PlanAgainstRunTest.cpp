@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/Executor.h"
 #include "engine/Journal.h"
 #include "engine/Plan.h"
+#include "engine/RunEvents.h"
 #include "engine/RunTexts.h"
 #include "engine/Undo.h"
 #include "folders/InstallationLayout.h"
@@ -194,6 +197,61 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_TRUE(plan.ghosts[0].wordBefore.ends_with("w01"));
                  }}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
+// What a run tells of each ghost, in its order, and of each batch.
+class GhostsTold : public RunEvents {
+ public:
+  void GhostMoved(const PlannedGhost& ghost, const RewrittenMove&) override {
+    ghosts.emplace_back(ghost.from, true);
+  }
+  void GhostFailed(const PlannedGhost& ghost, ErrorCode) override {
+    ghosts.emplace_back(ghost.from, false);
+  }
+  void BatchDone(std::size_t ghostsDone) override { done.push_back(ghostsDone); }
+
+  std::vector<std::pair<std::string, bool>> ghosts;  // its old path, and whether it moved
+  std::vector<std::size_t> done;
+};
+
+class PlanInBatches : public testing::TestWithParam<std::size_t> {};
+
+// However few ghosts a batch takes, the run plans each once, in the dry run's order, and does what
+// the dry run said of it, the ghosts that stay between those that move included; a batch holds no
+// more than its limit of each.
+TEST_P(PlanInBatches, EveryGhostIsToldOnceAsTheDryRunSaid) {
+  const std::size_t limit = GetParam();
+  PosixFileSystem fs;
+  Installation at(fs);
+  stdfs::create_directories(PathOf(at.New("")));
+  for (const char* title : {"a01", "b01", "c01", "d01", "e01", "f01", "g01"})
+    WriteBytes(at.Old("ghosts", std::string(title) + ".boo_01"), title);
+  // Names taken in the new folder, and a twin taking the new name of another ghost: these stay.
+  WriteBytes(at.New("btv_ral_01.boo_01"), "the new installation's own");
+  WriteBytes(at.New("ctv_ral_01.boo_01"), "the new installation's own");
+  WriteBytes(at.Old("ghosts", "f01.BOO_01"), "twin");
+  WriteBytes(at.Old("ghosts_sib", "x.grec"), kText);
+  const WholePlan planned = Plan(fs, at);
+
+  GhostsTold told;
+  const RunResult result = CarryOut(fs,
+                                    PlanConversion(fs, PlanPasses(fs, at.state.oldRoot),
+                                                   NewGhostFolder(fs, at.state.newRoot), false),
+                                    nullptr, {&told}, BatchLimits{limit, 1u << 20});
+  ASSERT_EQ(told.ghosts.size(), planned.ghosts.size());
+  for (std::size_t index = 0; index < told.ghosts.size(); ++index) {
+    EXPECT_EQ(told.ghosts[index].first, planned.ghosts[index].from);
+    EXPECT_EQ(told.ghosts[index].second, planned.ghosts[index].Moves())
+        << planned.ghosts[index].from;
+  }
+  EXPECT_EQ(result.moved, planned.totals);
+  EXPECT_EQ(planned.totals[1], 5);
+  ASSERT_FALSE(told.done.empty());
+  EXPECT_EQ(told.done.back(), planned.ghosts.size());
+  for (std::size_t batch = 0; batch < told.done.size(); ++batch)
+    EXPECT_LE(told.done[batch] - (batch == 0 ? 0 : told.done[batch - 1]), 2 * limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PlanInBatches, testing::Values(1, 2, 3, 256));
 
 // A ghost in an old folder that cannot be changed could not leave it: the plan says so, and the
 // run leaves it where it is, without copying it anywhere.
