@@ -32,8 +32,7 @@ int RunDryConversion(const Options& options) {
   TerminalUserInterface ui(text, TerminalUserInterface::Confirmation::kAsk);
   if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
   SaveFolders(settings, pair.oldRoot, pair.newRoot);
-  const Preview preview = PreviewConversion(fs, pair.oldRoot, pair.newRoot, true);
-  PrintPlan(fs, preview, options.json);
+  const Preview preview = PrintPlan(fs, pair.oldRoot, pair.newRoot, options.json);
   if (!preview.busy.empty()) return kLocked;
   return preview.plan.errors ? kRunErrors : kSuccess;
 }

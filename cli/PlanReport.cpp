@@ -12,20 +12,21 @@ namespace korvane::cli {
 namespace {
 void Print(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
-void PrintJson(FileSystem& fs, const Preview& preview) {
-  for (const PlannedGhost& ghost : preview.plan.ghosts) {
-    // A member that does not apply is left out.
-    JsonObject object("ghost");
-    object.Text("from", ghost.from)
-        .Text("to", ghost.to)
-        .Flag("moves", ghost.Moves() && preview.busy.empty());
-    if (ghost.rewritten)
-      object.Text("word_before", ghost.wordBefore).Text("word_after", ghost.wordAfter);
-    if (ghost.completes) object.Flag("completes", true);
-    if (const std::string problem = ProblemOf(fs, ghost); !problem.empty())
-      object.Text("problem", problem);
-    object.Print();
-  }
+void PrintJsonGhost(FileSystem& fs, const Preview& preview, const PlannedGhost& ghost) {
+  // A member that does not apply is left out.
+  JsonObject object("ghost");
+  object.Text("from", ghost.from)
+      .Text("to", ghost.to)
+      .Flag("moves", ghost.Moves() && preview.busy.empty());
+  if (ghost.rewritten)
+    object.Text("word_before", ghost.wordBefore).Text("word_after", ghost.wordAfter);
+  if (ghost.completes) object.Flag("completes", true);
+  if (const std::string problem = ProblemOf(fs, ghost); !problem.empty())
+    object.Text("problem", problem);
+  object.Print();
+}
+
+void PrintJsonEnd(FileSystem& fs, const Preview& preview) {
   for (const std::string& problem : RunProblems(fs, preview))
     JsonObject("problem").Text("text", problem).Print();
   const PlanOutline outline = OutlineOf(preview);
@@ -37,13 +38,22 @@ void PrintJson(FileSystem& fs, const Preview& preview) {
 }
 }  // namespace
 
-void PrintPlan(FileSystem& fs, const Preview& preview, bool json) {
+Preview PrintPlan(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
+                  bool json) {
+  const Preview preview = PreviewConversion(
+      fs, oldRoot, newRoot, true, [&](const Preview& planned, const PlannedGhost& ghost) {
+        if (json)
+          PrintJsonGhost(fs, planned, ghost);
+        else
+          Print(TerminalText(GhostLines(fs, planned, ghost)));
+      });
   if (json) {
-    PrintJson(fs, preview);
-    return;
+    PrintJsonEnd(fs, preview);
+  } else {
+    Print(TerminalText(PlanEndLines(fs, preview)));
+    Print(TerminalText(PreviewSummary(fs, preview)) + "\n");
   }
-  Print(TerminalText(PlanLines(fs, preview)));
-  Print(TerminalText(PreviewSummary(fs, preview)) + "\n");
+  return preview;
 }
 
 }  // namespace korvane::cli

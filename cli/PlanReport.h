@@ -1,11 +1,15 @@
 #pragma once
 
+#include <string>
+
 #include "engine/PlanText.h"
 
 namespace korvane::cli {
 
-// Prints what a run would do: every planned move with its first word before and after, every
-// problem, the totals and the summary, as text or as JSON lines.
-void PrintPlan(FileSystem& fs, const Preview& preview, bool json);
+// Prints what a run from oldRoot into newRoot would do, each ghost as soon as it is planned: every
+// planned move with its first word before and after, every problem, then the totals and the
+// summary, as text or as JSON lines. Returns the preview, every ghost planned.
+Preview PrintPlan(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
+                  bool json);
 
 }  // namespace korvane::cli

@@ -3,7 +3,7 @@
 namespace korvane::cli {
 
 void RunFollower::RunStarted(const ConversionPlan& plan) {
-  if (progress_ != nullptr) progress_->SetTotal(static_cast<std::int64_t>(plan.ghosts.size()));
+  if (progress_ != nullptr) progress_->SetTotal(static_cast<std::int64_t>(plan.Ghosts()));
 }
 
 void RunFollower::BatchDone(std::size_t ghostsDone) {

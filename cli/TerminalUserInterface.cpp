@@ -10,20 +10,23 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 }  // namespace
 
-// The console is only ever appended to: only its complete lines beyond what was handed on go to
-// the sink, so a line is never split and a run costs time in proportion to its length.
+// The console holds no line handed on before: its complete lines go to the sink, then the engine
+// drops them (ForgetsPublishedLines), so a line is never split, a run costs time in proportion to
+// its length and the console never holds more than its last line.
 void TerminalUserInterface::Publish(const std::string& console) {
   console_ = &console;
   const std::string_view text(console);
-  std::size_t end = text.find(kLineEnd, handed_);
+  std::size_t from = 0;
+  std::size_t end = text.find(kLineEnd);
   // Console lines and the progress line share the terminal only when standard output is one.
   const bool sharesTerminal =
       progress_ != nullptr && end != std::string_view::npos && IsTerminal(stdout);
   if (sharesTerminal) progress_->Hide();
-  for (; end != std::string_view::npos; end = text.find(kLineEnd, handed_)) {
-    sink_.Line(text.substr(handed_, end - handed_));
-    handed_ = end + kLineEnd.size();
+  for (; end != std::string_view::npos; end = text.find(kLineEnd, from)) {
+    sink_.Line(text.substr(from, end - from));
+    from = end + kLineEnd.size();
   }
+  handed_ = 0;
   if (sharesTerminal) progress_->Restore();
 }
 

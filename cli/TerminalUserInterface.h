@@ -23,6 +23,8 @@ class TerminalUserInterface : public UserInterface {
   void Follow(ProgressLine* progress) { progress_ = progress; }
 
   void Publish(const std::string& console) override;
+  // Each line goes to the sink once: the engine need not keep it.
+  bool ForgetsPublishedLines() const override { return true; }
   void ScrollToEnd() override {}
   bool Confirm(const std::string& text) override;
   // Asked as Confirm is.
@@ -42,7 +44,7 @@ class TerminalUserInterface : public UserInterface {
   Confirmation confirmation_;
   ProgressLine* progress_ = nullptr;
   const std::string* console_ = nullptr;
-  std::size_t handed_ = 0;  // bytes of the console already handed to the sink
+  std::size_t handed_ = 0;  // bytes of what the console holds already handed to the sink
   std::string information_;
   bool declined_ = false;
 };

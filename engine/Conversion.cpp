@@ -5,6 +5,7 @@
 #include <new>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/Executor.h"
 #include "engine/Journal.h"
@@ -98,12 +99,11 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
     for (RunEvents* listener : listeners) listener->PreparationFailed(destination, reason);
   }
 
-  const ConversionPlan plan = PlanConversion(fs, passes, destination, false);
-  // A run that moves nothing leaves no journal: there would be nothing to undo.
+  ConversionPlan plan = PlanConversion(fs, passes, destination, false);
+  // A run that moves nothing leaves no journal: there would be nothing to undo. A run that found
+  // no ghost makes none; one whose ghosts all stayed removes its own at the end.
   JournalWriter journal;
-  const bool movesAny =
-      std::accumulate(plan.totals.begin(), plan.totals.end(), std::int32_t{0}) > 0;
-  if (request.writeJournal && movesAny) {
+  if (request.writeJournal && plan.Ghosts() > 0) {
     report.journalError =
         StartJournal(fs, request, passes, destination, journal, report.journalFolder);
     if (report.journalError != kSuccess) {
@@ -117,7 +117,7 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
   told.insert(told.end(), listeners.begin(), listeners.end());
   JournalHook hook(journal);
   report.result =
-      CarryOut(fs, plan, &hook, told, request.limits ? *request.limits : BatchLimitsFor(fs));
+      CarryOut(fs, std::move(plan), &hook, told, request.limits ? *request.limits : BatchLimitsFor(fs));
   if (!prepared) report.result.errors = true;
 
   const std::string path = journal.Path();

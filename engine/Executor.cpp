@@ -25,7 +25,7 @@ bool TextProblem(const RewrittenMove& how) {
 
 }  // namespace
 
-RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
+RunResult CarryOut(FileSystem& fs, ConversionPlan plan, BatchHook* hook,
                    const std::vector<RunEvents*>& listeners, BatchLimits limits) {
   RunResult result;
   std::size_t pass = 0;
@@ -53,8 +53,10 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
   for (const PassPlan& planned : plan.passes) folders.insert(FolderOf(planned.pattern));
   RunFolders run(fs, folders);
 
-  const std::vector<PlannedGhost>& ghosts = plan.ghosts;
-  for (std::size_t first = 0; first < ghosts.size();) {
+  // The ghosts planned and not yet carried out: the next batch's, planned just before it moves.
+  std::deque<PlannedGhost> planned;
+  std::size_t done = 0;
+  while (!planned.empty() || !plan.Done()) {
     if (std::optional<std::string> changed = run.Changed()) {
       result.errors = true;
       Tell(listeners, [&](RunEvents& l) {
@@ -63,13 +65,18 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
       break;
     }
     // One batch: the next ghosts of the plan, up to the limits; the batch itself stops where its
-    // copies reach the limit of bytes.
+    // copies reach the limit of bytes. The ghosts that stay count apart, so that however many
+    // the plan refuses, few are held at once.
     std::vector<MoveJob> jobs;
     std::deque<FirstWordRewrite> rewrites;
     std::vector<std::ptrdiff_t> job;
-    std::size_t end = first;
-    for (; end < ghosts.size() && jobs.size() < limits.ghosts; ++end) {
-      const PlannedGhost& ghost = ghosts[end];
+    std::size_t end = 0;
+    for (; jobs.size() < limits.ghosts && end - jobs.size() < limits.ghosts; ++end) {
+      if (end == planned.size() && !PlanNext(fs, plan, planned.emplace_back())) {
+        planned.pop_back();
+        break;
+      }
+      const PlannedGhost& ghost = planned[end];
       if (!ghost.Moves()) {
         job.push_back(-1);
         continue;
@@ -93,13 +100,13 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
       break;
     }
 
-    for (std::size_t at = first; at < end; ++at) {
-      const std::ptrdiff_t index = job[at - first];
+    for (std::size_t at = 0; at < end; ++at) {
+      const std::ptrdiff_t index = job[at];
       if (index >= 0 && jobs[static_cast<std::size_t>(index)].deferred) {
         end = at;
         break;
       }
-      const PlannedGhost& ghost = ghosts[at];
+      const PlannedGhost& ghost = planned[at];
       endPassesBefore(ghost.pass);
       const ErrorCode code =
           index < 0 ? ghost.refused : jobs[static_cast<std::size_t>(index)].result.move;
@@ -126,8 +133,9 @@ RunResult CarryOut(FileSystem& fs, const ConversionPlan& plan, BatchHook* hook,
       if (ghost.grec && TextProblem(how)) result.errors = true;
       Tell(listeners, [&](RunEvents& l) { l.GhostMoved(ghost, how); });
     }
-    first = end;
-    Tell(listeners, [&](RunEvents& l) { l.BatchDone(end); });
+    planned.erase(planned.begin(), planned.begin() + static_cast<std::ptrdiff_t>(end));
+    done += end;
+    Tell(listeners, [&](RunEvents& l) { l.BatchDone(done); });
   }
   endPassesBefore(plan.passes.size());
   Tell(listeners, [&](RunEvents& l) { l.RunEnded(result); });

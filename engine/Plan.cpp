@@ -1,12 +1,15 @@
 #include "engine/Plan.h"
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <set>
 
 #include "engine/FirstWord.h"
 #include "engine/TagInsertion.h"
 #include "folders/InstallationLayout.h"
 #include "platform/ExceptionCode.h"
+#include "platform/FileTitle.h"
 #include "platform/Path.h"
 #include "platform/SafeMove.h"
 
@@ -74,6 +77,18 @@ bool MayBeTooLong(const std::string& to) {
   return to.size() - to.rfind(kSeparator) > kLongestPlainName;
 }
 
+// The name a ghost of the pass takes, without its extension.
+std::string NewBase(const PassPlan& pass, std::string_view title) {
+  return pass.grec ? std::string(title) + "_tv_" + pass.set->tag : InsertTag(title, pass.set->tag);
+}
+
+std::size_t HashOf(const std::string& key) { return std::hash<std::string>{}(key); }
+
+// Whether the sorted hashes hold the key's.
+bool Holds(const std::vector<std::size_t>& hashes, const std::string& key) {
+  return std::binary_search(hashes.begin(), hashes.end(), HashOf(key));
+}
+
 // Looks at a ghost and its new name before anything moves.
 void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool examine,
             ConversionPlan& plan) {
@@ -94,16 +109,16 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
       return;
     }
   }
-  const std::string key =
-      NameKey(ghost.to.substr(ghost.to.rfind(kSeparator) + 1), plan.namesIgnoreCase);
+  const std::string key = NameKey(ghost.newBase + pass.extension, plan.namesIgnoreCase);
   // Taken by a ghost planned before this one: the first moves, the others stay.
-  if (plan.claimed.contains(key)) {
+  const bool shared = Holds(plan.shared, key);
+  if (shared && plan.claimed.contains(key)) {
     ghost.refused = kFileExists;
     return;
   }
   EntryStatus existing;
   ErrorCode looked = kNotFound;
-  if (!plan.listed || plan.taken.contains(key) || MayBeTooLong(ghost.to))
+  if (!plan.listed || Holds(plan.taken, key) || MayBeTooLong(ghost.to))
     looked = fs.Status(ghost.to, existing);
   // A ghost folder still to be made is on its parent's volume, which is asked instead.
   if (Missing(looked) && MayBeTooLong(ghost.to) && !plan.destinationThere &&
@@ -117,7 +132,54 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
   // hold this very conversion.
   if (pass.grec && (examine || there)) ExamineText(fs, ghost, rewrite);
   if (there) CheckNewName(fs, ghost, looked, existing, &rewrite);
-  if (ghost.Moves()) plan.claimed.insert(key);
+  if (shared && ghost.Moves()) plan.claimed.insert(key);
+}
+
+// Before the first ghost is planned: how the ghost folder tells names apart, the names it holds,
+// and which new names more than one ghost would take.
+void Start(FileSystem& fs, ConversionPlan& plan) {
+  plan.started = true;
+  // Asked of the volume, not of the system: exFAT, FAT and folders marked so fold case on
+  // Linux too. Unknown counts as folding, which never takes one name for two.
+  plan.namesIgnoreCase = true;
+  fs.NamesIgnoreCase(plan.destination, plan.namesIgnoreCase);
+  // One listing instead of a look at each new name; without it, each name is looked at. A name
+  // whose hash is listed is looked at: the listing only spares the looks at the others.
+  plan.listed = true;
+  try {
+    std::vector<FoundFile> entries;
+    if (fs.Find(plan.destination + kSeparator + "*", entries) != kSuccess) plan.listed = false;
+    plan.taken.reserve(entries.size());
+    for (const FoundFile& entry : entries)
+      plan.taken.push_back(HashOf(
+          NameKey(entry.path.substr(entry.path.rfind(kSeparator) + 1), plan.namesIgnoreCase)));
+  } catch (const std::exception&) {
+    plan.listed = false;
+  }
+  std::sort(plan.taken.begin(), plan.taken.end());
+  // Only the new names that several ghosts share need to be remembered as they are claimed; a
+  // hash shared by chance costs a name remembered, never a ghost refused.
+  std::vector<std::size_t> hashes;
+  hashes.reserve(plan.Ghosts());
+  for (std::size_t pass = 0; pass < plan.passes.size(); ++pass)
+    for (std::size_t offset = 0; plan.found[pass].HasNameAt(offset);)
+      hashes.push_back(HashOf(NameKey(
+          NewBase(plan.passes[pass], TitleOf(std::string(plan.found[pass].NextName(offset)))) +
+              plan.passes[pass].extension,
+          plan.namesIgnoreCase)));
+  std::sort(hashes.begin(), hashes.end());
+  for (std::size_t at = 1; at < hashes.size(); ++at)
+    if (hashes[at] == hashes[at - 1] && (plan.shared.empty() || plan.shared.back() != hashes[at]))
+      plan.shared.push_back(hashes[at]);
+}
+
+// Before the first ghost of a pass: its old folder, and the ghost folder, as they are now.
+void StartPass(FileSystem& fs, ConversionPlan& plan) {
+  plan.passStarted = true;
+  EntryStatus destination;
+  plan.destinationThere = fs.Status(plan.destination, destination) == kSuccess;
+  // A ghost leaves its old folder only if the folder can be changed.
+  plan.locked = fs.CanChange(FolderOf(plan.passes[plan.pass].pattern)) != kSuccess;
 }
 
 }  // namespace
@@ -140,51 +202,38 @@ Passes PlanPasses(FileSystem& fs, const std::string& oldRoot) {
   return passes;
 }
 
-void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
-               const std::vector<FoundFile>& found, bool examine) {
-  const PassPlan& passPlan = plan.passes[pass];
-  if (!plan.listed) {
-    // Asked of the volume, not of the system: exFAT, FAT and folders marked so fold case on
-    // Linux too. Unknown counts as folding, which never takes one name for two.
-    plan.namesIgnoreCase = true;
-    fs.NamesIgnoreCase(plan.destination, plan.namesIgnoreCase);
-    // One listing instead of a look at each new name; without it, each name is looked at.
-    plan.listed = true;
-    try {
-      std::vector<FoundFile> entries;
-      if (fs.Find(plan.destination + kSeparator + "*", entries) != kSuccess) plan.listed = false;
-      for (const FoundFile& entry : entries)
-        plan.taken.insert(
-            NameKey(entry.path.substr(entry.path.rfind(kSeparator) + 1), plan.namesIgnoreCase));
-    } catch (const std::exception&) {
-      plan.listed = false;
-    }
-  }
-  EntryStatus destination;
-  plan.destinationThere = fs.Status(plan.destination, destination) == kSuccess;
-  // A ghost leaves its old folder only if the folder can be changed.
-  const bool locked = !found.empty() && fs.CanChange(FolderOf(passPlan.pattern)) != kSuccess;
-  const std::string tag = passPlan.set->tag;
+void FoundNames::Keep(const std::vector<FoundFile>& found) {
+  if (found.empty()) return;
+  // Found as the folder, a separator and the name: the path is made again from the two.
+  folder_ = found.front().path.substr(0, found.front().path.rfind(kSeparator));
+  // Sized once: a listing of many ghosts is never held twice.
+  std::size_t bytes = 0;
+  for (const FoundFile& file : found) bytes += file.path.size() - folder_.size();
+  names_.reserve(bytes);
   for (const FoundFile& file : found) {
-    PlannedGhost ghost;
-    ghost.pass = pass;
-    ghost.grec = passPlan.grec;
-    ghost.from = file.path;
-    ghost.title = file.title;
-    ghost.newBase = passPlan.grec ? file.title + "_tv_" + tag : InsertTag(file.title, tag);
-    ghost.to = plan.destination + kSeparator + ghost.newBase + passPlan.extension;
-    try {
-      if (locked)
-        ghost.unmovable = Unmovable::kFolderLocked;
-      else
-        LookAt(fs, passPlan, ghost, examine, plan);
-    } catch (const std::exception& failure) {
-      ghost.refused = ExceptionCode(failure);
-    }
-    if (ghost.Moves()) ++plan.totals[pass];
-    if (!ghost.Moves() || ghost.notEdited != kSuccess || ghost.noFirstWord) plan.errors = true;
-    plan.ghosts.push_back(std::move(ghost));
+    names_.append(file.path, folder_.size() + 1);
+    names_.push_back('\0');
   }
+  size_ = found.size();
+}
+
+std::string_view FoundNames::NextName(std::size_t& offset) const {
+  const std::size_t end = names_.find('\0', offset);
+  const std::string_view name = std::string_view(names_).substr(offset, end - offset);
+  offset = end + 1;
+  return name;
+}
+
+std::size_t ConversionPlan::Ghosts() const {
+  std::size_t ghosts = 0;
+  for (const FoundNames& names : found) ghosts += names.Size();
+  return ghosts;
+}
+
+bool ConversionPlan::Done() const {
+  for (std::size_t at = pass; at < found.size(); ++at)
+    if (found[at].HasNameAt(at == pass ? next : 0)) return false;
+  return true;
 }
 
 ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes, const std::string& destination,
@@ -192,10 +241,7 @@ ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes, const std::s
   ConversionPlan plan;
   plan.destination = destination;
   plan.passes = passes;
-  // Each ghost is looked at in one of a few folders.
-  const std::unique_ptr<FolderHold> hold = fs.HoldFolders();
-  // Every search is made before anything moves, so a ghost moved into a folder that a pass
-  // searches is never met again.
+  plan.examine = examine;
   for (std::size_t pass = 0; pass < plan.passes.size(); ++pass) {
     PassPlan& passPlan = plan.passes[pass];
     std::vector<FoundFile> found;
@@ -210,9 +256,39 @@ ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes, const std::s
       plan.errors = true;
       continue;
     }
-    PlanFound(fs, plan, pass, found, examine);
+    plan.found[pass].Keep(found);
   }
   return plan;
+}
+
+bool PlanNext(FileSystem& fs, ConversionPlan& plan, PlannedGhost& ghost) {
+  for (; plan.pass < plan.found.size(); ++plan.pass, plan.next = 0, plan.passStarted = false) {
+    const FoundNames& names = plan.found[plan.pass];
+    if (!names.HasNameAt(plan.next)) continue;
+    if (!plan.started) Start(fs, plan);
+    if (!plan.passStarted) StartPass(fs, plan);
+    const PassPlan& passPlan = plan.passes[plan.pass];
+    const std::string name(names.NextName(plan.next));
+    ghost = {};
+    ghost.pass = plan.pass;
+    ghost.grec = passPlan.grec;
+    ghost.from = names.Folder() + kSeparator + name;
+    ghost.title = TitleOf(name);
+    ghost.newBase = NewBase(passPlan, ghost.title);
+    ghost.to = plan.destination + kSeparator + ghost.newBase + passPlan.extension;
+    try {
+      if (plan.locked)
+        ghost.unmovable = Unmovable::kFolderLocked;
+      else
+        LookAt(fs, passPlan, ghost, plan.examine, plan);
+    } catch (const std::exception& failure) {
+      ghost.refused = ExceptionCode(failure);
+    }
+    if (ghost.Moves()) ++plan.totals[plan.pass];
+    if (!ghost.Moves() || ghost.notEdited != kSuccess || ghost.noFirstWord) plan.errors = true;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace korvane

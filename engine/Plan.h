@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/GhostSets.h"
@@ -58,33 +59,70 @@ struct PlannedGhost {
   bool Moves() const { return refused == kSuccess && unmovable == Unmovable::kNo; }
 };
 
-// What a run does, found without changing anything.
+// The names a pass found in its folder, each once, in the order found: a ghost's paths are made
+// from them as it is planned, so that a plan of many ghosts holds little more than their names.
+class FoundNames {
+ public:
+  // Every found file of one search, from one folder.
+  void Keep(const std::vector<FoundFile>& found);
+  std::size_t Size() const { return size_; }
+  // Whether a name starts at offset; the first starts at 0.
+  bool HasNameAt(std::size_t offset) const { return offset < names_.size(); }
+  // The name that starts at offset, which then moves on to the next.
+  std::string_view NextName(std::size_t& offset) const;
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+  std::string names_;  // each ended by a NUL, which no name holds
+  std::size_t size_ = 0;
+};
+
+// What a run does, found without changing anything: the passes' searches, then each ghost planned
+// in turn (PlanNext), as a dry run shows it or just before a run's batch moves it.
 struct ConversionPlan {
   std::string destination;  // the new installation's ghost folder
   Passes passes;
-  std::vector<PlannedGhost> ghosts;  // in the order the run meets them
-  PassCounts totals{};               // ghosts each pass moves
-  bool errors = false;               // the run would report errors
+  std::array<FoundNames, kPassCount> found;  // the ghosts of each pass, to be planned in this order
+  bool examine = false;                      // each .grec's text is read to know its first word
+  // Of the ghosts planned so far:
+  PassCounts totals{};  // ghosts each pass moves
+  bool errors = false;  // the run would report errors
 
-  // The names of the ghost folder, each as the system tells names apart, listed once when the
-  // first ghost is planned (listed); and the new names of the ghosts planned to move.
-  std::set<std::string> taken;
-  bool listed = false;
+  // Every ghost of the plan, planned or not.
+  std::size_t Ghosts() const;
+  // No ghost is left to plan.
+  bool Done() const;
+
+  // Where the walk through the found names stands.
+  std::size_t pass = 0;
+  std::size_t next = 0;           // where the pass's next name starts in its FoundNames
+  bool started = false;           // the ghost folder was looked at, before the first ghost
+  bool passStarted = false;       // the pass's old folder was looked at, before its first ghost
+  bool locked = false;            // that folder cannot be changed: its ghosts cannot leave it
   bool namesIgnoreCase = false;   // the ghost folder takes names that differ in case for one
   bool destinationThere = false;  // the ghost folder exists (or is still to be made)
+  // The hashes of the ghost folder's names as it tells names apart, sorted, listed once before
+  // the first ghost is planned (listed): only a name whose hash is there is looked at.
+  std::vector<std::size_t> taken;
+  bool listed = false;
+  // The hashes of the new names that more than one found ghost would take, sorted; of those, the
+  // new names of the ghosts planned to move. Any other new name is taken by one ghost only.
+  std::vector<std::size_t> shared;
   std::set<std::string> claimed;
 };
 
-// Plans the ghosts a pass found, after the ghosts already in the plan.
-void PlanFound(FileSystem& fs, ConversionPlan& plan, std::size_t pass,
-               const std::vector<FoundFile>& found, bool examine);
+// Searches every pass (from PlanPasses) for the ghosts to convert into the new installation's
+// ghost folder (destination, from NewGhostFolder); the ghosts are planned after, one by one, by
+// PlanNext. Every search is made before any ghost moves, so a ghost moved into a folder that a
+// pass searches is never met again. With examine, each .grec's text is read when it is planned
+// to know its first word; without, the run finds it as it moves.
+ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes,
+                              const std::string& destination, bool examine);
 
-// Plans the conversion of the old installation's ghosts (the passes, from PlanPasses) into the
-// new one's ghost folder (destination, from NewGhostFolder): the passes' searches,
-// every ghost's new name and step, and every problem known before anything moves. Two ghosts
-// that would take one name are told apart here: the first moves, the second stays. With examine,
-// each .grec's text is read to know its first word; without, the run finds it as it moves.
-ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes, const std::string& destination,
-                              bool examine);
+// Plans the next ghost of the plan into ghost, in the order the run meets them: its new name and
+// step, and every problem known before it moves. Two ghosts that would take one name are told
+// apart here: the first moves, the second stays. False when no ghost is left.
+bool PlanNext(FileSystem& fs, ConversionPlan& plan, PlannedGhost& ghost);
 
 }  // namespace korvane

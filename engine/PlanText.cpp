@@ -1,5 +1,7 @@
 #include "engine/PlanText.h"
 
+#include <memory>
+
 #include "engine/GhostSets.h"
 #include "engine/RunLock.h"
 #include "engine/RunTexts.h"
@@ -7,13 +9,29 @@
 
 namespace korvane {
 
+namespace {
+// A box shows the first problems only; the console lists them all.
+constexpr std::size_t kProblemsShown = 10;
+}  // namespace
+
 Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
-                          bool lock) {
+                          bool lock, const PlannedGhostSink& planned) {
   const std::string destination = NewGhostFolder(fs, newRoot);
   const Passes passes = PlanPasses(fs, oldRoot);
   RunLocks locks;
   if (lock) LockRun(fs, destination, passes, locks);
-  return {PlanConversion(fs, passes, destination, true), locks.busy};
+  Preview preview{PlanConversion(fs, passes, destination, true), locks.busy, 0, {}};
+  // Each ghost is looked at in one of a few folders.
+  const std::unique_ptr<FolderHold> hold = fs.HoldFolders();
+  for (PlannedGhost ghost; PlanNext(fs, preview.plan, ghost);) {
+    if (const std::string problem = ProblemOf(fs, ghost); !problem.empty()) {
+      ++preview.ghostProblems;
+      if (preview.firstProblems.size() < kProblemsShown)
+        preview.firstProblems.push_back("\"" + ghost.from + "\": " + problem);
+    }
+    planned(preview, ghost);
+  }
+  return preview;
 }
 
 std::string ProblemOf(FileSystem& fs, const PlannedGhost& ghost) {
@@ -58,48 +76,40 @@ std::string PlannedTotals(const Preview& preview) {
   return totals;
 }
 
-// Every problem of the plan, a line each: the ghost's old path and why, then the run's own.
-std::vector<std::string> PlanProblems(FileSystem& fs, const Preview& preview) {
-  std::vector<std::string> problems;
-  for (const PlannedGhost& ghost : preview.plan.ghosts)
-    if (const std::string problem = ProblemOf(fs, ghost); !problem.empty())
-      problems.push_back("\"" + ghost.from + "\": " + problem);
-  for (const std::string& problem : RunProblems(fs, preview)) problems.push_back(problem);
-  return problems;
-}
-
-// A box shows the first problems only; the console lists them all.
-constexpr std::size_t kProblemsShown = 10;
-
 }  // namespace
 
 std::string PreviewSummary(FileSystem& fs, const Preview& preview) {
   std::string summary = "Preview only: no file was changed.\r\n\r\nThe conversion would:\r\n" +
                         PlannedTotals(preview) + "\r\n";
-  const std::vector<std::string> problems = PlanProblems(fs, preview);
-  if (problems.empty()) return summary + "No problem found.";
-  summary += "Problems found : " + std::to_string(problems.size());
-  for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
-    summary += "\r\n" + problems[i];
-  if (problems.size() > kProblemsShown)
-    summary += "\r\n... and " + std::to_string(problems.size() - kProblemsShown) +
-               " more: see the console.";
+  // The ghosts' problems come first, then the run's own.
+  const std::vector<std::string> runProblems = RunProblems(fs, preview);
+  const std::size_t problems = preview.ghostProblems + runProblems.size();
+  if (problems == 0) return summary + "No problem found.";
+  summary += "Problems found : " + std::to_string(problems);
+  std::vector<std::string> shown = preview.firstProblems;
+  for (const std::string& problem : runProblems)
+    if (shown.size() < kProblemsShown) shown.push_back(problem);
+  for (const std::string& problem : shown) summary += "\r\n" + problem;
+  if (problems > kProblemsShown)
+    summary +=
+        "\r\n... and " + std::to_string(problems - kProblemsShown) + " more: see the console.";
   return summary;
 }
 
-std::string PlanLines(FileSystem& fs, const Preview& preview) {
+std::string GhostLines(FileSystem& fs, const Preview& preview, const PlannedGhost& ghost) {
+  const bool moves = ghost.Moves() && preview.busy.empty();
+  std::string lines =
+      std::string(moves ? "move" : "keep") + " \"" + ghost.from + "\" -> \"" + ghost.to + "\"\r\n";
+  if (ghost.rewritten)
+    lines += "  first word \"" + ghost.wordBefore + "\" -> \"" + ghost.wordAfter + "\"\r\n";
+  if (ghost.completes) lines += "  finishes an interrupted move: the new name holds it already\r\n";
+  if (const std::string problem = ProblemOf(fs, ghost); !problem.empty())
+    lines += "  problem: " + problem + "\r\n";
+  return lines;
+}
+
+std::string PlanEndLines(FileSystem& fs, const Preview& preview) {
   std::string lines;
-  for (const PlannedGhost& ghost : preview.plan.ghosts) {
-    const bool moves = ghost.Moves() && preview.busy.empty();
-    lines += std::string(moves ? "move" : "keep") + " \"" + ghost.from + "\" -> \"" + ghost.to +
-             "\"\r\n";
-    if (ghost.rewritten)
-      lines += "  first word \"" + ghost.wordBefore + "\" -> \"" + ghost.wordAfter + "\"\r\n";
-    if (ghost.completes)
-      lines += "  finishes an interrupted move: the new name holds it already\r\n";
-    if (const std::string problem = ProblemOf(fs, ghost); !problem.empty())
-      lines += "  problem: " + problem + "\r\n";
-  }
   for (const std::string& problem : RunProblems(fs, preview))
     lines += "problem: " + problem + "\r\n";
   return lines + PlannedTotals(preview);

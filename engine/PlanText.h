@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,13 +15,18 @@ namespace korvane {
 // A run's plan made as the run would make it, with lock, holding the same locks while it looks: a
 // plan made while another run moves ghosts would not hold. busy names the folder another run holds,
 // when one does: then nothing would move. No file is changed and no folder is made; but on Windows
-// a lock is a file made in the folder, which changes the folder's time.
+// a lock is a file made in the folder, which changes the folder's time. Each ghost is told to
+// planned as soon as it is planned, and only the first problems are kept: a preview of many ghosts
+// holds no more than a run.
 struct Preview {
   ConversionPlan plan;
   std::string busy;
+  std::size_t ghostProblems = 0;           // ghosts that would not move as planned
+  std::vector<std::string> firstProblems;  // the first of them, as the summary shows them
 };
+using PlannedGhostSink = std::function<void(const Preview& preview, const PlannedGhost& ghost)>;
 Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
-                          bool lock);
+                          bool lock, const PlannedGhostSink& planned);
 
 // What the run would report about a ghost; empty when nothing.
 std::string ProblemOf(FileSystem& fs, const PlannedGhost& ghost);
@@ -35,9 +42,13 @@ struct PlanOutline {
 };
 PlanOutline OutlineOf(const Preview& preview);
 
-// The plan as console lines ending in CR LF: every planned move with its first word before and
-// after, every problem, then what the run would move.
-std::string PlanLines(FileSystem& fs, const Preview& preview);
+// The console lines of one planned ghost, each ending in CR LF: its move with its first word
+// before and after, and its problem.
+std::string GhostLines(FileSystem& fs, const Preview& preview, const PlannedGhost& ghost);
+
+// The lines that end the plan's, once every ghost was planned: the run's own problems, then what
+// the run would move.
+std::string PlanEndLines(FileSystem& fs, const Preview& preview);
 
 // How a preview ends, in a box or at the end of a dry run: nothing was changed, what the run would
 // move, and its problems. A preview moves nothing, so it never advises deleting anything.

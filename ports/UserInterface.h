@@ -20,6 +20,10 @@ class UserInterface : public MessageBoxes {
   // Makes the console control show exactly `console`. The console is only ever appended to, so an
   // implementation hands only the text beyond what it already shows to its control.
   virtual void Publish(const std::string& console) = 0;
+  // True when the front end shows each line once and never again (a terminal): once published, the
+  // console's complete lines are then dropped, so a long run holds no more than its last line, and
+  // the next Publish hands the text that followed them.
+  virtual bool ForgetsPublishedLines() const { return false; }
   // Brings the console's last line into view.
   virtual void ScrollToEnd() = 0;
 };

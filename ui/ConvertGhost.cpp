@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "engine/Executor.h"
 #include "engine/FirstWord.h"
 #include "engine/Plan.h"
@@ -38,10 +40,10 @@ bool Converter::ConvertGhost(const FoundFile& found, const std::string& tag, boo
   plan.destination = NewGhostFolder(fs_, state.newRoot);
   const std::size_t pass = grec ? 0 : 1;
   plan.passes[pass] = {&set, grec ? ".grec" : ".boo_01", grec, {}, kSuccess};
-  PlanFound(fs_, plan, pass, {found}, false);
+  plan.found[pass].Keep({found});
   ConsoleLog log(state, fs_);
   GhostLines lines(log);
-  return CarryOut(fs_, plan, nullptr, {&lines}).moved[pass] == 1;
+  return CarryOut(fs_, std::move(plan), nullptr, {&lines}).moved[pass] == 1;
 }
 
 bool Converter::ConvertGrec(const FoundFile& found, const std::string& tag) {

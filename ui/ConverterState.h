@@ -19,11 +19,17 @@ class ConverterState {
   std::int32_t oldSibCount = 0;
   bool errorFlag = false;  // set by a failure during a run, cleared only when a run starts
 
-  // The console log; only ever appended to.
+  // The console log; only ever appended to, but for the lines a front end that forgets them was
+  // shown.
   const std::string& Console() const { return console_; }
   void Append(std::string_view text) { console_.append(text); }
 
-  void Publish() { ui_.Publish(console_); }
+  void Publish() {
+    ui_.Publish(console_);
+    if (!ui_.ForgetsPublishedLines()) return;
+    if (const std::size_t end = console_.rfind("\r\n"); end != std::string::npos)
+      console_.erase(0, end + 2);
+  }
 
   // A failure: one error line naming what failed, shown at once, and the error flag, so the
   // summary does not declare the old folders safe to delete. The reason ends the line.

@@ -41,9 +41,12 @@ std::string UndoSummary(const UndoResult& result) {
 void OnPreview(Converter& converter, FileSystem& fs) {
   ConverterState& state = converter.state;
   // Locked as a run would be: a conversion in progress shows as the problem that stops the run.
-  const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot, true);
   state.Append("Preview of the conversion (no file is changed) ...\r\n");
-  state.Append(PlanLines(fs, preview));
+  const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot, true,
+                                            [&](const Preview& planned, const PlannedGhost& ghost) {
+                                              state.Append(GhostLines(fs, planned, ghost));
+                                            });
+  state.Append(PlanEndLines(fs, preview));
   state.Append("\r\n\r\nOK ... Waiting for user ...\r\n\r\n");
   state.Publish();
   state.ScrollToEnd();

@@ -5,9 +5,11 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "bench/common/NullDoubles.h"
 #include "engine/Journal.h"
+#include "engine/RunHistory.h"
 #include "engine/Undo.h"
 #include "platform/NativeFileSystem.h"
 #include "ui/Converter.h"
@@ -67,6 +69,17 @@ Stopwatch::Times TimeEngine(const GhostTree& tree, int ghosts, bool journal) {
   return Convert(tree, ghosts, journal, path);
 }
 
+namespace {
+Stopwatch::Times TimeUndoOf(FileSystem& fs, const Journal& journal, int ghosts) {
+  const Stopwatch stopwatch;
+  const UndoResult undone = UndoRun(fs, journal, false);
+  const Stopwatch::Times times = stopwatch.Elapsed();
+  if (!undone.Complete() || static_cast<int>(undone.ghosts.size()) != ghosts)
+    Fail("the undo did not put every ghost back");
+  return times;
+}
+}  // namespace
+
 Stopwatch::Times TimeUndo(const GhostTree& tree, int ghosts) {
   std::string path;
   Convert(tree, ghosts, true, path);
@@ -74,12 +87,18 @@ Stopwatch::Times TimeUndo(const GhostTree& tree, int ghosts) {
   FileSystem& fs = *nativeFs;
   Journal journal;
   if (ReadJournal(fs, path, journal) != kSuccess) Fail("the run's journal cannot be read");
-  const Stopwatch stopwatch;
-  const UndoResult undone = UndoRun(fs, journal, false);
-  const Stopwatch::Times times = stopwatch.Elapsed();
-  if (!undone.Complete() || static_cast<int>(undone.ghosts.size()) != ghosts)
-    Fail("the undo did not put every ghost back");
-  return times;
+  return TimeUndoOf(fs, journal, ghosts);
+}
+
+Stopwatch::Times TimeUndoOfLastRun(const GhostTree& tree, int ghosts) {
+  KeepJournalsBeside(tree);
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
+  std::vector<Journal> runs;
+  if (ReadHistory(fs, runs) != kSuccess) Fail("the journals cannot be read");
+  const Journal* run = LastRunOf(runs, tree.oldRoot, tree.newRoot);
+  if (run == nullptr) Fail("the run has no journal");
+  return TimeUndoOf(fs, *run, ghosts);
 }
 
 }  // namespace korvane::bench

@@ -22,4 +22,8 @@ void KeepJournalsBeside(const GhostTree& tree);
 // The undo of such a run with its journal: the run untimed, then the undo timed and checked.
 Stopwatch::Times TimeUndo(const GhostTree& tree, int ghosts);
 
+// The undo, timed and checked, of the last run of the tree's folders, made by TimeEngine with its
+// journal (in another process, perhaps).
+Stopwatch::Times TimeUndoOfLastRun(const GhostTree& tree, int ghosts);
+
 }  // namespace korvane::bench

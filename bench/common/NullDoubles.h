@@ -11,6 +11,8 @@ namespace korvane::bench {
 class NullUserInterface : public UserInterface {
  public:
   void Publish(const std::string&) override {}
+  // As a terminal, it needs no line again.
+  bool ForgetsPublishedLines() const override { return true; }
   void ScrollToEnd() override {}
   bool Confirm(const std::string&) override { return true; }
   bool Ask(const std::string&) override { return true; }

@@ -1,8 +1,11 @@
-// korvane_bench_engine [folder] [ghosts]: a whole conversion by the engine, with its journal,
-// against the non-durable floor (the last line's ratio), and against the bare system calls doing
-// the same durable work;
+// korvane_bench_engine [folder] [ghosts] [ghosts for memory...]: a whole conversion by the engine,
+// with its journal, against the non-durable floor (the last line's ratio), and against the bare
+// system calls doing the same durable work;
 // also the engine without a journal, and the undo of a run; each run on a freshly generated
 // installation of its own, in a process of its own.
+// Then the peak memory of each step of a conversion (its plan, a dry run, the run, its undo), each
+// in a process of its own, at each number of ghosts for memory (by default the ghosts and ten
+// times as many): what the engine holds must not grow with the ghosts.
 
 #include <algorithm>
 #include <filesystem>
@@ -10,7 +13,10 @@
 #include <iomanip>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/common/ChildRun.h"
 #include "bench/common/EngineRun.h"
@@ -19,6 +25,11 @@
 #include "bench/common/ScratchFolder.h"
 #include "bench/common/Stopwatch.h"
 #include "bench/engine/BareConversion.h"
+#include "engine/GhostSets.h"
+#include "engine/Plan.h"
+#include "engine/PlanText.h"
+#include "folders/InstallationLayout.h"
+#include "platform/NativeFileSystem.h"
 
 namespace korvane::bench {
 namespace {
@@ -54,6 +65,79 @@ std::ostream& operator<<(std::ostream& out, const Times& times) {
   return out << times.wall << " s (processor " << times.cpu << " s)";
 }
 
+// The run's plan, every ghost planned as a run plans it, nothing moved.
+Times TimePlan(const GhostTree& tree, int ghosts) {
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
+  const Stopwatch stopwatch;
+  ConversionPlan plan =
+      PlanConversion(fs, PlanPasses(fs, tree.oldRoot), NewGhostFolder(fs, tree.newRoot), false);
+  int planned = 0;
+  for (PlannedGhost ghost; PlanNext(fs, plan, ghost);) ++planned;
+  const Times times = stopwatch.Elapsed();
+  if (planned != ghosts || plan.errors) Fail("the plan did not take every ghost");
+  return times;
+}
+
+// A dry run: every ghost looked at and its lines made, as korvane-cli prints them.
+Times TimeDryRun(const GhostTree& tree, int ghosts) {
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
+  const Stopwatch stopwatch;
+  std::size_t lines = 0;
+  const Preview preview = PreviewConversion(fs, tree.oldRoot, tree.newRoot, true,
+                                            [&](const Preview& planned, const PlannedGhost& ghost) {
+                                              lines += GhostLines(fs, planned, ghost).size();
+                                            });
+  lines += PlanEndLines(fs, preview).size() + PreviewSummary(fs, preview).size();
+  const Times times = stopwatch.Elapsed();
+  const PlanOutline outline = OutlineOf(preview);
+  if (outline.errors ||
+      outline.totals[0] + outline.totals[1] + outline.totals[2] + outline.totals[3] != ghosts ||
+      lines == 0)
+    Fail("the dry run did not take every ghost");
+  return times;
+}
+
+// The listing of the largest pass alone, as the file system gives it: every name of the folder at
+// once, which a plan then keeps compactly.
+Times TimeSearch(const GhostTree& tree, int ghosts) {
+  const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
+  FileSystem& fs = *nativeFs;
+  const Stopwatch stopwatch;
+  std::vector<FoundFile> found;
+  const ErrorCode code = fs.Find(GhostPattern(fs, tree.oldRoot, kRalSet, ".grec"), found);
+  const Times times = stopwatch.Elapsed();
+  if (code != kSuccess || found.size() != static_cast<std::size_t>((ghosts + 3) / 4))
+    Fail("the search did not find every ghost");
+  return times;
+}
+
+double MiB(long kiB) { return kiB / 1024.0; }
+
+// The peak memory of each step, each in a process of its own, on one installation: the plan and
+// the dry run leave it as it is, the run converts it and the undo puts it back.
+void MeasureMemory(const std::string& parent, int ghosts) {
+  const ScratchFolder folder(parent);
+  const GhostTree tree = MakeGhostTree(folder.Path(), ghosts);
+  const std::pair<const char*, std::function<Times()>> steps[] = {
+      {"one search", [&] { return TimeSearch(tree, ghosts); }},
+      {"plan", [&] { return TimePlan(tree, ghosts); }},
+      {"dry run", [&] { return TimeDryRun(tree, ghosts); }},
+      {"convert", [&] { return TimeEngine(tree, ghosts, true); }},
+      {"undo", [&] { return TimeUndoOfLastRun(tree, ghosts); }},
+  };
+  std::cout << "peak resident memory at " << ghosts << " ghosts:";
+  long startKiB = 0;
+  for (const auto& [name, step] : steps) {
+    const ChildReport report = RunInChild(step);
+    std::cout << " " << name << " " << MiB(report.peakKiB) << " MiB (" << report.times.wall
+              << " s);";
+    startKiB = std::max(startKiB, report.startKiB);
+  }
+  std::cout << " at most " << MiB(startKiB) << " MiB of it before each step\n";
+}
+
 }  // namespace
 }  // namespace korvane::bench
 
@@ -62,6 +146,11 @@ int main(int argc, char** argv) {
   const std::string parent = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
   const int ghosts = argc > 2 ? std::stoi(argv[2]) : 10000;
   if (ghosts < 1) Fail("the number of ghosts must be at least 1");
+  std::vector<int> memoryGhosts;
+  for (int arg = 3; arg < argc; ++arg) memoryGhosts.push_back(std::stoi(argv[arg]));
+  if (memoryGhosts.empty()) memoryGhosts = {ghosts, 10 * ghosts};
+  for (const int count : memoryGhosts)
+    if (count < 1) Fail("the number of ghosts must be at least 1");
   constexpr int kRounds = 5;
 
   const std::function<Times(const GhostTree&)> runs[] = {
@@ -87,6 +176,8 @@ int main(int argc, char** argv) {
       best[run].Keep(RunInChild([&] { return runs[run](trees[run]); }));
     }
   }
+  std::cout << std::fixed << std::setprecision(1);
+  for (const int count : memoryGhosts) MeasureMemory(parent, count);
   const Best& engine = best[0];
   const Best& baseline = best[1];
   const Best& floor = best[2];

@@ -2,13 +2,18 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/Executor.h"
 #include "engine/Journal.h"
 #include "engine/Plan.h"
+#include "engine/RunEvents.h"
 #include "engine/RunTexts.h"
 #include "engine/Undo.h"
 #include "folders/InstallationLayout.h"
@@ -22,9 +27,21 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-ConversionPlan Plan(FileSystem& fs, const Installation& at) {
-  return PlanConversion(fs, PlanPasses(fs, at.state.oldRoot), NewGhostFolder(fs, at.state.newRoot),
-                        true);
+// Every ghost of a dry run's plan, planned in turn, and what the plan then says of the run.
+struct WholePlan {
+  std::vector<PlannedGhost> ghosts;
+  std::array<std::int32_t, 4> totals{};
+  bool errors = false;
+};
+
+WholePlan Plan(FileSystem& fs, const Installation& at) {
+  ConversionPlan plan = PlanConversion(fs, PlanPasses(fs, at.state.oldRoot),
+                                       NewGhostFolder(fs, at.state.newRoot), true);
+  WholePlan whole;
+  for (PlannedGhost ghost; PlanNext(fs, plan, ghost);) whole.ghosts.push_back(ghost);
+  whole.totals = plan.totals;
+  whole.errors = plan.errors;
+  return whole;
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -35,7 +52,7 @@ bool Contains(const std::string& text, const std::string& part) {
 struct TreeCase {
   const char* name;
   std::function<void(Installation&)> make;
-  std::function<void(const Installation&, const ConversionPlan&)> check;
+  std::function<void(const Installation&, const WholePlan&)> check;
 };
 
 void PrintTo(const TreeCase& c, std::ostream* out) { *out << c.name; }
@@ -50,7 +67,7 @@ TEST_P(PlanAgainstRunTest, TheRunDoesWhatThePlanSaid) {
   Installation at(fs);
   stdfs::create_directories(PathOf(at.New("")));
   c.make(at);
-  const ConversionPlan plan = Plan(fs, at);
+  const WholePlan plan = Plan(fs, at);
   c.check(at, plan);
 
   at.converter.OnConvert();
@@ -72,7 +89,7 @@ TEST_P(PlanAgainstRunTest, TheRunDoesWhatThePlanSaid) {
 
 // Two old ghosts whose names differ only in case take one new name: exactly one of them is
 // planned to move.
-void ExpectOneOfTwo(const ConversionPlan& plan, const std::string& to) {
+void ExpectOneOfTwo(const WholePlan& plan, const std::string& to) {
   int moving = 0, staying = 0;
   for (const PlannedGhost& ghost : plan.ghosts) {
     if (ghost.to != to) continue;
@@ -97,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts", "z01.boo_01"), "z");
                    WriteBytes(at.Old("ghosts", "z01.BOO_01"), "z");
                  },
-                 [](const Installation& at, const ConversionPlan& plan) {
+                 [](const Installation& at, const WholePlan& plan) {
                    ExpectOneOfTwo(plan, at.New("x_tv_ral.grec"));
                    ExpectOneOfTwo(plan, at.New("ztv_ral_01.boo_01"));
                  }},
@@ -106,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts_sib", "x.grec"), kText);
                    WriteBytes(at.Old("ghosts_sib", "x.GREC"), "other 2\r\n");
                  },
-                 [](const Installation& at, const ConversionPlan& plan) {
+                 [](const Installation& at, const WholePlan& plan) {
                    ExpectOneOfTwo(plan, at.New("x_tv_sib.grec"));
                    EXPECT_TRUE(plan.errors);
                  }},
@@ -115,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts", "bigmap01.grec"), kText);
                    WriteBytes(at.New("bigmap01_tv_ral.grec"), "bigmaptv_ral_01 2 17\r\n");
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 1u);
                    EXPECT_TRUE(plan.ghosts[0].completes);
                    EXPECT_TRUE(plan.ghosts[0].Moves());
@@ -126,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts", "z01.boo_01"), "old ghost");
                    WriteBytes(at.New("ztv_ral_01.boo_01"), "the new installation's own");
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 1u);
                    EXPECT_EQ(plan.ghosts[0].refused, kFileExists);
                  }},
@@ -140,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                    stdfs::create_directories(PathOf(at.Old("ghosts_sib", "d.grec")));
                    stdfs::create_directories(PathOf(at.Old("ghosts_sib", "dir01.boo_01")));
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 4u);
                    for (const PlannedGhost& ghost : plan.ghosts)
                      EXPECT_EQ(ghost.unmovable, Unmovable::kNotAFile) << ghost.from;
@@ -151,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts", ".grec"), kText);
                    WriteBytes(at.Old("ghosts_sib", ".boo_01"), "b");
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 2u);
                    for (const PlannedGhost& ghost : plan.ghosts)
                      EXPECT_EQ(ghost.unmovable, Unmovable::kNoTitle) << ghost.from;
@@ -162,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.Old("ghosts", std::string(250, 'n') + ".grec"), kText);
                    WriteBytes(at.Old("ghosts", "short.grec"), kText);
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 2u);
                    for (const PlannedGhost& ghost : plan.ghosts)
                      EXPECT_EQ(ghost.refused, ghost.title.size() == 250 ? kNameTooLong : kSuccess)
@@ -172,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Installation& at) {
                    WriteBytes(at.Old("ghosts", "long.grec"), std::string(300, 'w') + "01 2\r\n");
                  },
-                 [](const Installation&, const ConversionPlan& plan) {
+                 [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 1u);
                    EXPECT_TRUE(plan.ghosts[0].rewritten);
                    EXPECT_TRUE(plan.ghosts[0].wordAfter.ends_with("wtv_ral_01"))
@@ -180,6 +197,61 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_TRUE(plan.ghosts[0].wordBefore.ends_with("w01"));
                  }}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
+// What a run tells of each ghost, in its order, and of each batch.
+class GhostsTold : public RunEvents {
+ public:
+  void GhostMoved(const PlannedGhost& ghost, const RewrittenMove&) override {
+    ghosts.emplace_back(ghost.from, true);
+  }
+  void GhostFailed(const PlannedGhost& ghost, ErrorCode) override {
+    ghosts.emplace_back(ghost.from, false);
+  }
+  void BatchDone(std::size_t ghostsDone) override { done.push_back(ghostsDone); }
+
+  std::vector<std::pair<std::string, bool>> ghosts;  // its old path, and whether it moved
+  std::vector<std::size_t> done;
+};
+
+class PlanInBatches : public testing::TestWithParam<std::size_t> {};
+
+// However few ghosts a batch takes, the run plans each once, in the dry run's order, and does what
+// the dry run said of it, the ghosts that stay between those that move included; a batch holds no
+// more than its limit of each.
+TEST_P(PlanInBatches, EveryGhostIsToldOnceAsTheDryRunSaid) {
+  const std::size_t limit = GetParam();
+  PosixFileSystem fs;
+  Installation at(fs);
+  stdfs::create_directories(PathOf(at.New("")));
+  for (const char* title : {"a01", "b01", "c01", "d01", "e01", "f01", "g01"})
+    WriteBytes(at.Old("ghosts", std::string(title) + ".boo_01"), title);
+  // Names taken in the new folder, and a twin taking the new name of another ghost: these stay.
+  WriteBytes(at.New("btv_ral_01.boo_01"), "the new installation's own");
+  WriteBytes(at.New("ctv_ral_01.boo_01"), "the new installation's own");
+  WriteBytes(at.Old("ghosts", "f01.BOO_01"), "twin");
+  WriteBytes(at.Old("ghosts_sib", "x.grec"), kText);
+  const WholePlan planned = Plan(fs, at);
+
+  GhostsTold told;
+  const RunResult result = CarryOut(fs,
+                                    PlanConversion(fs, PlanPasses(fs, at.state.oldRoot),
+                                                   NewGhostFolder(fs, at.state.newRoot), false),
+                                    nullptr, {&told}, BatchLimits{limit, 1u << 20});
+  ASSERT_EQ(told.ghosts.size(), planned.ghosts.size());
+  for (std::size_t index = 0; index < told.ghosts.size(); ++index) {
+    EXPECT_EQ(told.ghosts[index].first, planned.ghosts[index].from);
+    EXPECT_EQ(told.ghosts[index].second, planned.ghosts[index].Moves())
+        << planned.ghosts[index].from;
+  }
+  EXPECT_EQ(result.moved, planned.totals);
+  EXPECT_EQ(planned.totals[1], 5);
+  ASSERT_FALSE(told.done.empty());
+  EXPECT_EQ(told.done.back(), planned.ghosts.size());
+  for (std::size_t batch = 0; batch < told.done.size(); ++batch)
+    EXPECT_LE(told.done[batch] - (batch == 0 ? 0 : told.done[batch - 1]), 2 * limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PlanInBatches, testing::Values(1, 2, 3, 256));
 
 // A ghost in an old folder that cannot be changed could not leave it: the plan says so, and the
 // run leaves it where it is, without copying it anywhere.
@@ -193,7 +265,7 @@ TEST(PlanOfALockedFolder, KeepsItsGhostsWhereTheyAre) {
   WriteBytes(volume / "ghosts/bigmap01.boo_01", "b");
   ASSERT_EQ(RunTool({"mount", "-o", "remount,ro", volume.Path()}, at.dir / "mount.log"), 0);
 
-  const ConversionPlan plan = Plan(fs, at);
+  const WholePlan plan = Plan(fs, at);
   ASSERT_EQ(plan.ghosts.size(), 2u);
   for (const PlannedGhost& ghost : plan.ghosts)
     EXPECT_EQ(ghost.unmovable, Unmovable::kFolderLocked) << ghost.from;
