@@ -35,6 +35,14 @@ void ConsoleLog::GhostKeptBoth(const PlannedGhost& ghost) {
 }
 
 void ConsoleLog::RunStopped(const RunStop& stop) {
+  if (stop.why == RunStop::Why::kAsked) {
+    // Nothing failed, but the ghosts left keep the old folders from being declared safe to delete.
+    stopped_ = true;
+    state_.errorFlag = true;
+    state_.Append(std::string(kStoppedAsAsked) + "\r\n");
+    state_.Publish();
+    return;
+  }
   const std::string reason =
       stop.why == RunStop::Why::kJournal
           ? fs_.ErrorText(stop.code) +
@@ -70,7 +78,7 @@ void ConsoleLog::PassEnded(const PassPlan& pass, std::size_t index, std::int32_t
 }
 
 std::string ConsoleLog::Summary() const {
-  return korvane::Summary(ralGrecTotal_, sibGrecTotal_, state_.errorFlag);
+  return korvane::Summary(ralGrecTotal_, sibGrecTotal_, state_.errorFlag, stopped_);
 }
 
 }  // namespace korvane

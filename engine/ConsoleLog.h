@@ -29,6 +29,7 @@ class ConsoleLog : public RunEvents {
   FileSystem& fs_;
   std::string ralGrecTotal_;
   std::string sibGrecTotal_;
+  bool stopped_ = false;  // the user stopped the run
 };
 
 }  // namespace korvane

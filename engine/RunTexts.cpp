@@ -26,8 +26,10 @@ std::string UnmovableText(Unmovable why) {
   return {};
 }
 
-std::string Summary(const std::string& ralGrecTotal, const std::string& sibGrecTotal, bool errors) {
+std::string Summary(const std::string& ralGrecTotal, const std::string& sibGrecTotal, bool errors,
+                    bool stopped) {
   std::string summary = ralGrecTotal + sibGrecTotal + "\r\n\r\n";
+  if (stopped) summary += std::string(kStoppedAsAsked) + "\r\n";
   if (errors)
     summary += "There was/were error(s). Check console for informations.\t";
   else
