@@ -76,8 +76,11 @@ void ConsoleAdapter::ScrollToEnd() {
 
 bool ConsoleAdapter::Confirm(const std::string& text) {
   bool yes = false;
-  OnWindowThread([&] { yes = boxes_.Confirm(text); });
-  if (phase_ == Phase::kStarting) phase_ = yes ? Phase::kConverting : Phase::kEnding;
+  // The phase moves on the window's thread, before it takes the user's next input.
+  OnWindowThread([&] {
+    yes = boxes_.Confirm(text);
+    if (phase_ == Phase::kStarting) phase_ = yes ? Phase::kConverting : Phase::kEnding;
+  });
   return yes;
 }
 
@@ -90,13 +93,17 @@ bool ConsoleAdapter::Ask(const std::string& text) {
 // A conversion's box for information or warning is the last thing it does: its summary, or why it
 // never began.
 void ConsoleAdapter::Inform(const std::string& text) {
-  OnWindowThread([&] { boxes_.Inform(text); });
-  phase_ = Phase::kEnding;
+  OnWindowThread([&] {
+    boxes_.Inform(text);
+    phase_ = Phase::kEnding;
+  });
 }
 
 void ConsoleAdapter::Warn(const std::string& text) {
-  OnWindowThread([&] { boxes_.Warn(text); });
-  phase_ = Phase::kEnding;
+  OnWindowThread([&] {
+    boxes_.Warn(text);
+    phase_ = Phase::kEnding;
+  });
 }
 
 void ConsoleAdapter::RunStarted(const ConversionPlan& plan) {
