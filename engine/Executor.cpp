@@ -1,5 +1,6 @@
 #include "engine/Executor.h"
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <set>
@@ -62,6 +63,12 @@ RunResult CarryOut(FileSystem& fs, ConversionPlan plan, BatchHook* hook,
       Tell(listeners, [&](RunEvents& l) {
         l.RunStopped({RunStop::Why::kFolderChanged, *changed, kSuccess});
       });
+      break;
+    }
+    if (std::any_of(listeners.begin(), listeners.end(),
+                    [](RunEvents* l) { return l->StopRequested(); })) {
+      result.errors = true;
+      Tell(listeners, [&](RunEvents& l) { l.RunStopped({RunStop::Why::kAsked, {}, kSuccess}); });
       break;
     }
     // One batch: the next ghosts of the plan, up to the limits; the batch itself stops where its

@@ -13,11 +13,12 @@ namespace korvane {
 // Why a run stopped before the end of its plan: the ghosts left stay where they are.
 struct RunStop {
   enum class Why {
-    kJournal,       // the journal could not be written: no ghost may move unrecorded
-    kFolderChanged  // a ghost folder is no longer the one the run started with
+    kJournal,        // the journal could not be written: no ghost may move unrecorded
+    kFolderChanged,  // a ghost folder is no longer the one the run started with
+    kAsked           // the user asked it to stop: it stopped after its batch
   };
   Why why = Why::kJournal;
-  std::string path;  // the journal's file, or the folder
+  std::string path;  // the journal's file, or the folder; empty when asked
   ErrorCode code = kSuccess;
 };
 
@@ -47,6 +48,8 @@ class RunEvents {
   virtual void GhostKeptBoth(const PlannedGhost& /*ghost*/) {}
   // The run stopped before the rest of its plan.
   virtual void RunStopped(const RunStop& /*stop*/) {}
+  // Asked between batches, from the run's thread: true stops the run there, every ghost whole.
+  virtual bool StopRequested() { return false; }
   virtual void PassEnded(const PassPlan& /*pass*/, std::size_t /*index*/, std::int32_t /*moved*/) {}
   // A batch of moves is done: so many ghosts of the plan are behind.
   virtual void BatchDone(std::size_t /*ghostsDone*/) {}

@@ -43,6 +43,7 @@ std::string NotEditedText(FileSystem& fs, const RewrittenMove& how) {
 }
 
 std::string StopText(FileSystem& fs, const RunStop& stop) {
+  if (stop.why == RunStop::Why::kAsked) return kStoppedAsAsked;
   if (stop.why == RunStop::Why::kJournal)
     return fs.ErrorText(stop.code) +
            "\r\nThe run stopped: its journal cannot be written, and no ghost moves unrecorded. "
@@ -51,10 +52,11 @@ std::string StopText(FileSystem& fs, const RunStop& stop) {
          "stopped: no ghost moves from or into another folder.";
 }
 
-std::string Summary(const std::vector<std::string>& grecTotals, bool errors) {
+std::string Summary(const std::vector<std::string>& grecTotals, bool errors, bool stopped) {
   std::string summary;
   for (const std::string& total : grecTotals) summary += total;
   summary += "\r\n\r\n";
+  if (stopped) summary += std::string(kStoppedAsAsked) + "\r\n";
   if (errors)
     summary += "There was/were error(s). Check console for informations.\t";
   else

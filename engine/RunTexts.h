@@ -29,7 +29,13 @@ std::string StopText(FileSystem& fs, const RunStop& stop);
 // A ghost whose old name changed while it was copied: both names are kept.
 inline constexpr const char* kChangedMeanwhile = "changed during the conversion; both kept";
 
-// The summary of a run: the total lines of its .grec passes, then whether the old folders may go.
-std::string Summary(const std::vector<std::string>& grecTotals, bool errors);
+// A run the user stopped: it ended after a batch, every ghost whole.
+inline constexpr const char* kStoppedAsAsked =
+    "The run stopped after its batch, as asked: the ghosts not moved are still in the old "
+    "folders.";
+
+// The summary of a run: the total lines of its .grec passes, that it stopped when the user asked
+// it to, then whether the old folders may go.
+std::string Summary(const std::vector<std::string>& grecTotals, bool errors, bool stopped = false);
 
 }  // namespace korvane

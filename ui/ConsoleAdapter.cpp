@@ -1,44 +1,177 @@
 #include "ui/ConsoleAdapter.h"
 
+#include <utility>
+
 namespace korvane {
+
+namespace {
+const char* const kStopQuestion =
+    "A conversion is running.\r\n\r\nStop it after its current batch ? Every ghost stays whole: "
+    "those not moved yet stay in the old folders.";
+}  // namespace
+
+ConsoleAdapter::ConsoleAdapter(ConsoleWindow& window, UiThread& ui, MessageBoxes& boxes)
+    : window_(window),
+      ui_(ui),
+      boxes_(boxes),
+      windowThread_(std::this_thread::get_id()),
+      framesPerSecond_(0) {}
+
+ConsoleAdapter::~ConsoleAdapter() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+}
 
 void ConsoleAdapter::Publish(const std::string& console) {
   log_ = &console;
-  published_ = console.size();
-  if (!clock_.Due(window_.FramesPerSecond())) return;
+  if (std::this_thread::get_id() == windowThread_) return;
+  if (!clock_.Due(framesPerSecond_)) return;
   const FrameClock::Clock::time_point start = FrameClock::Clock::now();
-  ShowPublished();
-  window_.PaintPending();
+  Hand();
+  WakeWindow();
   clock_.Painted(start);
 }
 
+void ConsoleAdapter::Hand() {
+  if (log_ == nullptr || handed_ == log_->size()) return;
+  const std::lock_guard lock(mutex_);
+  handing_.append(*log_, handed_);
+  handed_ = log_->size();
+}
+
+void ConsoleAdapter::TakeHanded() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (handing_.empty()) return;
+    shown_ += handing_;
+    handing_.clear();
+  }
+  window_.ShowConsole(shown_);
+}
+
 void ConsoleAdapter::ShowPublished() {
-  if (log_ != nullptr) window_.ShowConsole(std::string_view(*log_).substr(0, published_));
+  Hand();
+  TakeHanded();
+}
+
+void ConsoleAdapter::WakeWindow() {
+  if (!woken_.exchange(true)) ui_.Wake();
+}
+
+void ConsoleAdapter::OnWindowThread(const std::function<void()>& task) {
+  Hand();
+  const auto shown = [&] {
+    TakeHanded();
+    task();
+  };
+  if (std::this_thread::get_id() == windowThread_)
+    shown();
+  else
+    ui_.Call(shown);
 }
 
 void ConsoleAdapter::ScrollToEnd() {
-  ShowPublished();
-  window_.ScrollConsoleToEnd();
+  OnWindowThread([this] { window_.ScrollConsoleToEnd(); });
 }
 
 bool ConsoleAdapter::Confirm(const std::string& text) {
-  ShowPublished();
-  return boxes_.Confirm(text);
+  bool yes = false;
+  // The phase moves on the window's thread, before it takes the user's next input.
+  OnWindowThread([&] {
+    yes = boxes_.Confirm(text);
+    if (phase_ == Phase::kStarting) phase_ = yes ? Phase::kConverting : Phase::kEnding;
+  });
+  return yes;
 }
 
 bool ConsoleAdapter::Ask(const std::string& text) {
-  ShowPublished();
-  return boxes_.Ask(text);
+  bool yes = false;
+  OnWindowThread([&] { yes = boxes_.Ask(text); });
+  return yes;
 }
 
+// A conversion's box for information or warning is the last thing it does: its summary, or why it
+// never began.
 void ConsoleAdapter::Inform(const std::string& text) {
-  ShowPublished();
-  boxes_.Inform(text);
+  OnWindowThread([&] {
+    boxes_.Inform(text);
+    phase_ = Phase::kEnding;
+  });
 }
 
 void ConsoleAdapter::Warn(const std::string& text) {
+  OnWindowThread([&] {
+    boxes_.Warn(text);
+    phase_ = Phase::kEnding;
+  });
+}
+
+void ConsoleAdapter::RunStarted(const ConversionPlan& plan) {
+  done_ = 0;
+  total_ = plan.Ghosts();
+  WakeWindow();
+}
+
+void ConsoleAdapter::BatchDone(std::size_t ghostsDone) {
+  done_ = ghostsDone;
+  WakeWindow();
+}
+
+void ConsoleAdapter::RunEnded(const RunResult& /*result*/) { phase_ = Phase::kEnding; }
+
+void ConsoleAdapter::Start(std::function<void()> command, bool stoppable) {
   ShowPublished();
-  boxes_.Warn(text);
+  framesPerSecond_ = window_.FramesPerSecond();
+  phase_ = stoppable ? Phase::kStarting : Phase::kEnding;
+  closeWhenEnded_ = false;
+  stop_ = false;
+  ended_ = false;
+  total_ = 0;
+  worker_ = std::thread([this, command = std::move(command)] {
+    command();
+    // The last lines, published since the last frame.
+    Hand();
+    ended_ = true;
+    WakeWindow();
+  });
+}
+
+bool ConsoleAdapter::Closing() {
+  if (!Busy()) return true;
+  switch (phase_) {
+    case Phase::kStarting:
+      return false;
+    case Phase::kEnding:
+      closeWhenEnded_ = true;
+      return false;
+    case Phase::kConverting:
+      break;
+  }
+  if (stop_) return false;
+  const bool stop = boxes_.Ask(kStopQuestion);
+  // The run may have ended while the user read the question.
+  if (!Busy()) return stop;
+  stop_ = stop;
+  closeWhenEnded_ = stop;
+  return false;
+}
+
+void ConsoleAdapter::Woken() {
+  woken_ = false;
+  TakeHanded();
+  if (ended_) {
+    worker_.join();
+    ended_ = false;
+    total_ = 0;
+    window_.CommandEnded(closeWhenEnded_);
+    return;
+  }
+  if (const std::size_t total = total_; total > 0) window_.ShowProgress(done_, total);
+}
+
+std::string ProgressCaption(std::string_view caption, std::size_t done, std::size_t total) {
+  return std::string(caption) + " - " + std::to_string(done) + " of " + std::to_string(total) +
+         " ghosts done";
 }
 
 }  // namespace korvane

@@ -35,6 +35,14 @@ void ConsoleLog::GhostKeptBoth(const PlannedGhost& ghost) {
 }
 
 void ConsoleLog::RunStopped(const RunStop& stop) {
+  if (stop.why == RunStop::Why::kAsked) {
+    // Nothing failed, but the ghosts left keep the old folders from being declared safe to delete.
+    stopped_ = true;
+    state_.errorFlag = true;
+    state_.Append(StopText(fs_, stop) + "\r\n");
+    state_.Publish();
+    return;
+  }
   state_.ReportError(stop.path, "", StopText(fs_, stop) + "\r\n");
 }
 
@@ -59,7 +67,7 @@ void ConsoleLog::PassEnded(const PassPlan& pass, std::size_t index, std::int32_t
 }
 
 std::string ConsoleLog::Summary(const ConversionReport& report) const {
-  return korvane::Summary(grecTotals_, !report.SafeToDelete());
+  return korvane::Summary(grecTotals_, !report.SafeToDelete(), stopped_);
 }
 
 }  // namespace korvane

@@ -34,6 +34,7 @@ class ConsoleLog : public RunEvents {
   FileSystem& fs_;
   std::vector<const GhostSet*> sets_;    // of each pass of the run, in order
   std::vector<std::string> grecTotals_;  // the total line of each .grec pass ended
+  bool stopped_ = false;                 // the user stopped the run
 };
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 // /dev/shm).
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdlib>
@@ -38,8 +39,11 @@ double TimeWindow(const GhostTree& tree, int ghosts) {
   QCoreApplication::processEvents();
   auto* convert = window.findChild<QPushButton*>(QStringLiteral("convert"));
   if (convert == nullptr) Fail("the main window has no Convert button");
+  QEventLoop command;
+  QObject::connect(&window, &CConverterDlg::commandEnded, &command, &QEventLoop::quit);
   const Stopwatch stopwatch;
   convert->click();
+  command.exec();
   QCoreApplication::processEvents();  // the last frame
   const double seconds = stopwatch.Elapsed().wall;
   CheckAllConverted(tree, ghosts, user.summary.find("error") != std::string::npos, "window");

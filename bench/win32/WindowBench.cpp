@@ -9,6 +9,7 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/common/EngineRun.h"
@@ -31,6 +32,13 @@ class PromptWindow : public CConverterDlg {
 
   double seconds = 0;
 
+  void CommandEnded(bool close) override {
+    CConverterDlg::CommandEnded(close);
+    UpdateWindow(Window());  // the last frame
+    seconds = stopwatch_->Elapsed().wall;
+    EndDialog(Window(), IDCANCEL);
+  }
+
  protected:
   BOOL OnInitDialog() override {
     const BOOL result = CConverterDlg::OnInitDialog();
@@ -38,13 +46,12 @@ class PromptWindow : public CConverterDlg {
     return result;
   }
   void OnCommand(int id) override {
-    if (id != IDOK) return CConverterDlg::OnCommand(id);
-    const Stopwatch stopwatch;
+    if (id == IDOK) stopwatch_.emplace();
     CConverterDlg::OnCommand(id);
-    UpdateWindow(Window());  // the last frame
-    seconds = stopwatch.Elapsed().wall;
-    EndDialog(Window(), IDCANCEL);
   }
+
+ private:
+  std::optional<Stopwatch> stopwatch_;
 };
 
 double TimeWindow(const GhostTree& tree, int ghosts) {

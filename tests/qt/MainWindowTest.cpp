@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -9,11 +10,14 @@
 #include <QtTest/QTest>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "platform/NativeFileSystem.h"
 #include "tests/qt/SettingsFile.h"
 #include "tests/qt/UserActions.h"
 #include "tests/qt/UserDriver.h"
+#include "tests/support/GhostChecks.h"
+#include "tests/support/GhostInstallation.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TreeSnapshot.h"
 #include "ui/qt/CAboutBox.h"
@@ -159,8 +163,6 @@ TEST_F(QtMainWindowTest, ASecondConvertCannotStartInsideTheFirst) {
     Click(*shown, "convert");
     Click(*shown, "setPaths");
     QTest::keyClick(shown, Qt::Key_Return);
-    QTest::keyClick(shown, Qt::Key_Escape);
-    shown->close();
   });
   impatient.start(0);
   user_.Then<CConverterDlg>("the main window, Convert", [&](CConverterDlg& window) {
@@ -477,6 +479,99 @@ TEST_F(QtMainWindowTest, UndoAfterAConversionPutsThePairBackByteForByte) {
   Run();
 
   EXPECT_EQ(Snapshot(temp_.Path(), false), before);
+}
+
+// The ghosts done of the run the window's caption counts; -1 when it counts none.
+long long GhostsDone(QWidget& window) {
+  std::smatch count;
+  const std::string caption = window.windowTitle().toStdString();
+  if (!std::regex_match(caption, count, std::regex("Korvane - ([0-9]+) of 60000 ghosts done")))
+    return -1;
+  return std::stoll(count[1]);
+}
+
+// Lets the window's events run until its caption counts more ghosts done than `than`.
+long long WaitForMoreDone(QWidget& window, long long than) {
+  QElapsedTimer waited;
+  waited.start();
+  while (GhostsDone(window) <= than && waited.elapsed() < 15000) QTest::qWait(20);
+  EXPECT_GT(GhostsDone(window), than) << window.windowTitle().toStdString();
+  return GhostsDone(window);
+}
+
+TEST_F(QtMainWindowTest, ALongConversionAnswersCountsAndStopsWhenClosed) {
+  // In memory: on a busy disk, making and removing so many files alone would take minutes.
+  const TempDir many(std::string("/dev/shm"));
+  const GhostInstallation installation =
+      MakeInstallation(ManyGhosts(60000), many / "old", many / "new");
+  long long done = -1;
+  QElapsedTimer opening;
+  user_.Then<CConverterDlg>("the main window, Convert",
+                            [](CConverterDlg& window) { Click(window, "convert"); });
+  user_.Then<QMessageBox>("the confirmation",
+                          [](QMessageBox& box) { Answer(box, kConfirmBox, QMessageBox::Ok); });
+  user_.Then<CConverterDlg>("the main window, its context menu", [&](CConverterDlg& window) {
+    done = WaitForMoreDone(window, 0);
+    auto* console = window.findChild<QWidget*>(QStringLiteral("console"));
+    ASSERT_NE(console, nullptr);
+    opening.start();
+    RightClick(*console, console->rect().center());
+  });
+  user_.Then<QMenu>("the context menu", [&](QMenu& menu) {
+    EXPECT_LT(opening.elapsed(), 1000);
+    // Nothing else starts while the run holds the converter.
+    EXPECT_FALSE(MenuEntry(menu, "preview")->isEnabled());
+    EXPECT_FALSE(MenuEntry(menu, "undo")->isEnabled());
+    Press(menu, Qt::Key_Escape);
+  });
+  user_.Then<CConverterDlg>("the main window, closed", [&](CConverterDlg& window) {
+    done = WaitForMoreDone(window, done);
+    EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("convert"))->isEnabled());
+    EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("setPaths"))->isEnabled());
+    window.close();
+  });
+  const Box question{QMessageBox::Question,
+                     "A conversion is running.\n\nStop it after its current batch ? Every ghost "
+                     "stays whole: those not moved yet stay in the old folders.",
+                     QMessageBox::Yes | QMessageBox::No};
+  user_.Then<QMessageBox>("the question, No",
+                          [&](QMessageBox& box) { Answer(box, question, QMessageBox::No); });
+  user_.Then<CConverterDlg>("the main window, Escape", [&](CConverterDlg& window) {
+    // The run goes on.
+    done = WaitForMoreDone(window, done);
+    Press(window, Qt::Key_Escape);
+  });
+  user_.Then<QMessageBox>("the question, Yes",
+                          [&](QMessageBox& box) { Answer(box, question, QMessageBox::Yes); });
+  std::string summary;
+  user_.Then<QMessageBox>("the summary", [&](QMessageBox& box) {
+    summary = box.text().toStdString();
+    EXPECT_EQ(box.icon(), QMessageBox::Information);
+    // The console tells it too, before the totals of the passes.
+    const std::string console = ConsoleText(*box.parentWidget());
+    EXPECT_NE(console.find("The run stopped after its batch, as asked: the ghosts not moved are "
+                           "still in the old folders.\nNumber of "),
+              std::string::npos);
+    EXPECT_TRUE(console.ends_with("OK ... Waiting for user ...\n\n"));
+    box.accept();
+  });
+
+  CConverterDlg window(fs_, settings_, {installation.oldRoot, installation.newRoot});
+  window.DoModal();
+  EXPECT_TRUE(user_.Finished());
+
+  EXPECT_NE(summary.find("\n\nThe run stopped after its batch, as asked: the ghosts not moved "
+                         "are still in the old folders.\nThere was/were error(s). Check console "
+                         "for informations.\t"),
+            std::string::npos)
+      << summary;
+  EXPECT_EQ(summary.find("safe to delete"), std::string::npos) << summary;
+  // Stopped in mid-run, between two batches: every ghost at one of its places, whole.
+  const std::size_t moved = ListNames(installation.newRoot + "/system/ghosts").size();
+  EXPECT_GT(moved, 0u);
+  EXPECT_LT(moved, 60000u);
+  EXPECT_EQ(GhostProblems(installation, Whole::kEitherPlace), std::vector<std::string>{});
+  EXPECT_EQ(StrayEntries(installation), std::vector<std::string>{});
 }
 
 TEST(QtAboutBox, ClosesOnTheLeftAndRightMouseButtonsOnly) {

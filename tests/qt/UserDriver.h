@@ -13,9 +13,9 @@ namespace korvane::test {
 
 // Plays the user in front of the program's modal windows. Each step waits for the next modal
 // window (or pop-up menu) of its type to become active, then acts on it from the event loop, as a
-// person would once the window shows and waits for input: never while a command runs, even when
-// the command lets paint events through. A window that no step expects, or that stays when another
-// was expected, fails the test and is closed, so a test never hangs.
+// person would once the window shows and waits for input, its event loop out of work. A window that
+// no step expects, or that stays when another was expected, fails the test and is closed, so a test
+// never hangs.
 class UserDriver : public QObject {
  public:
   UserDriver();

@@ -2,7 +2,10 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,8 +129,8 @@ TEST_F(ApplicationTest, AsksForTheFoldersThenConvertsAndShowsTheAboutBox) {
     EXPECT_EQ(settings_.Read("Paths", "NewTorvel"), neu);
 
     WindowDriver::Click(main, IDOK);
-    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK), kQuestion);
-    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK),
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK, main), kQuestion);
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK, main),
               GrecTotal("Ral", 1) + GrecTotal("Sib", 1) + "\r\n\r\n" + kAdvice);
     console = WindowDriver::Text(main, IDC_CONSOLE);
 
@@ -323,6 +326,7 @@ TEST_F(ApplicationTest, PreviewChangesNothingAndUndoPutsTheConversionBack) {
     WindowDriver::Click(main, IDOK);
     EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK, main), kQuestion);
     driver_.AnswerMessageBox(caption_, IDOK, main);
+    EXPECT_TRUE(driver_.WaitUntilIdle(main));
     EXPECT_FALSE(UndoGreyed(main));
     PostMessageW(main, WM_SYSCOMMAND, IDM_UNDO, 0);
     const std::string question = driver_.AnswerMessageBox(caption_, IDYES, main);
@@ -346,6 +350,105 @@ TEST_F(ApplicationTest, PreviewChangesNothingAndUndoPutsTheConversionBack) {
   });
 
   EXPECT_EQ(Snapshot(dir_.Path(), false), bytes);
+}
+
+// The ghosts done of the run the window's caption counts; -1 when it counts none.
+constexpr int kGhosts = 4000;
+
+long long GhostsDone(HWND main) {
+  std::smatch count;
+  const std::string caption = WindowDriver::Text(main);
+  if (!std::regex_match(
+          caption, count,
+          std::regex("Korvane - ([0-9]+) of " + std::to_string(kGhosts) + " ghosts done")))
+    return -1;
+  return std::stoll(count[1]);
+}
+
+// Waits until the window's caption counts more ghosts done than `than`.
+long long WaitForMoreDone(HWND main, long long than) {
+  for (int wait = 0; wait < 1500 && GhostsDone(main) <= than; ++wait) Sleep(10);
+  EXPECT_GT(GhostsDone(main), than) << WindowDriver::Text(main);
+  return GhostsDone(main);
+}
+
+// The pop-up menu shown on the desktop, if any.
+HWND ShownMenu() {
+  const HWND menu = FindWindowW(L"#32768", nullptr);
+  return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+TEST_F(ApplicationTest, ALongConversionAnswersCountsAndStopsWhenClosed) {
+  const std::string old = dir_ / "old", neu = dir_ / "new";
+  settings_.Write("Paths", "OldTorvel", old);
+  settings_.Write("Paths", "NewTorvel", neu);
+  // With the fixture's three, kGhosts ghosts, each with bytes of its own. Fewer than a real
+  // installation holds: Wine makes each new name of a folder in a time that grows with the folder,
+  // and 60,000 would take it longer than the test may.
+  constexpr int kMore = kGhosts - 3;
+  for (int i = 0; i < kMore; ++i)
+    WriteBytes(dir_ / ("old/ghosts/g" + std::to_string(i) + ".boo_01"),
+               "ghost " + std::to_string(i));
+  const std::string question =
+      "A conversion is running.\r\n\r\nStop it after its current batch ? Every ghost stays "
+      "whole: those not moved yet stay in the old folders.";
+  std::string summary;
+
+  Run([&] {
+    const HWND paths = driver_.WaitForDialog(L"Set Torvels Paths");
+    ASSERT_NE(paths, nullptr);
+    WindowDriver::Click(paths, IDC_SET);
+    const HWND main = driver_.WaitForDialog(L"Korvane");
+    ASSERT_NE(main, nullptr);
+    WindowDriver::Click(main, IDOK);
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDOK, main), kQuestion);
+    long long done = WaitForMoreDone(main, 0);
+
+    // The system menu opens at once, Preview and Undo greyed while the run holds the converter.
+    const auto asked = std::chrono::steady_clock::now();
+    PostMessageW(main, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    for (int wait = 0; wait < 2000 && ShownMenu() == nullptr; ++wait) Sleep(5);
+    const HWND menu = ShownMenu();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    ASSERT_NE(menu, nullptr);
+    const HMENU entries = GetSystemMenu(main, FALSE);
+    EXPECT_TRUE(GetMenuState(entries, IDM_PREVIEW, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(entries, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED);
+    PostMessageW(main, WM_CANCELMODE, 0, 0);
+    EXPECT_TRUE(driver_.WaitUntilGone(menu));
+
+    // Closed, it asks; No lets the run go on, Yes (after Escape) stops it after its batch.
+    done = WaitForMoreDone(main, done);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IDOK)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IDC_SETPATHS)));
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDNO, main), question);
+    done = WaitForMoreDone(main, done);
+    PostMessageW(main, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(driver_.AnswerMessageBox(caption_, IDYES, main), question);
+    summary = driver_.AnswerMessageBox(caption_, IDOK, main);
+    EXPECT_TRUE(driver_.WaitUntilGone(main));
+  });
+
+  EXPECT_NE(summary.find("\r\n\r\nThe run stopped after its batch, as asked: the ghosts not "
+                         "moved are still in the old folders.\r\nThere was/were error(s). Check "
+                         "console for informations.\t"),
+            std::string::npos)
+      << summary;
+  // Every ghost at its old name or its new one, whole; some of each.
+  std::map<std::string, int> found;
+  std::vector<std::string> left = ListNames(old + "\\ghosts");
+  for (const std::string& name : ListNames(old + "\\ghosts_sib"))
+    left.push_back("..\\ghosts_sib\\" + name);
+  const std::vector<std::string> moved = ListNames(neu + "\\system\\ghosts");
+  for (const std::string& name : left) ++found[ReadBytes(old + "\\ghosts\\" + name)];
+  for (const std::string& name : moved) ++found[ReadBytes(neu + "\\system\\ghosts\\" + name)];
+  EXPECT_GT(moved.size(), 0u);
+  EXPECT_GT(left.size(), 0u);
+  EXPECT_EQ(left.size() + moved.size(), static_cast<std::size_t>(kGhosts));
+  for (int i = 0; i < kMore; ++i)
+    if (found["ghost " + std::to_string(i)] != 1)
+      ADD_FAILURE() << "ghost " << i << " lost or twice";
 }
 
 }  // namespace

@@ -55,6 +55,13 @@ bool WindowDriver::WaitUntilGone(HWND window) const {
   return false;
 }
 
+bool WindowDriver::WaitUntilIdle(HWND main) const {
+  for (auto start = std::chrono::steady_clock::now();
+       std::chrono::steady_clock::now() - start < kTimeout; std::this_thread::sleep_for(kPoll))
+    if (IsWindowEnabled(GetDlgItem(main, IDOK))) return true;
+  return false;
+}
+
 std::string WindowDriver::Text(HWND dialog, int id) {
   return Utf8(WindowText(id == 0 ? dialog : GetDlgItem(dialog, id)));
 }

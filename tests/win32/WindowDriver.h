@@ -19,6 +19,9 @@ class WindowDriver {
   HWND WaitForDialog(const std::wstring& caption, HWND besides = nullptr) const;
   // Waits until the window is gone; false after a timeout.
   bool WaitUntilGone(HWND window) const;
+  // Waits until the main window's command has ended, its Convert button enabled again; false
+  // after a timeout.
+  bool WaitUntilIdle(HWND main) const;
 
   // The text of a control, or of a window when id is 0, as UTF-8.
   static std::string Text(HWND dialog, int id = 0);

@@ -2,9 +2,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QScreen>
+#include <utility>
 
 #include "res/DialogLayouts.h"
 #include "ui/PreviewUndo.h"
@@ -37,22 +37,23 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       fs_(fs),
       boxes_(this),
-      adapter_(*this, boxes != nullptr ? *boxes : boxes_),
+      adapter_(*this, *this, boxes != nullptr ? *boxes : boxes_),
       converter_(adapter_, fs, settings) {
   converter_.state.oldRoot = roots.oldRoot;
   converter_.state.newRoot = roots.newRoot;
   // Every run can be undone from its journal with the command-line program.
   converter_.WriteJournals(true);
+  converter_.Listen(adapter_);
   const DialogLayout& window = kDialogLayout_IDD_KORVANE_DIALOG;
   const DialogTemplate layout(*this, window);
 
-  auto* convert = new QPushButton(TemplateText(window.Control(kConvertId)), this);
-  convert->setObjectName(QStringLiteral("convert"));
-  convert->setDefault(true);
-  layout.Place(*convert, window.Control(kConvertId));
-  auto* setPaths = new QPushButton(TemplateText(window.Control(IDC_SETPATHS)), this);
-  setPaths->setObjectName(QStringLiteral("setPaths"));
-  layout.Place(*setPaths, window.Control(IDC_SETPATHS));
+  convert_ = new QPushButton(TemplateText(window.Control(kConvertId)), this);
+  convert_->setObjectName(QStringLiteral("convert"));
+  convert_->setDefault(true);
+  layout.Place(*convert_, window.Control(kConvertId));
+  setPaths_ = new QPushButton(TemplateText(window.Control(IDC_SETPATHS)), this);
+  setPaths_->setObjectName(QStringLiteral("setPaths"));
+  layout.Place(*setPaths_, window.Control(IDC_SETPATHS));
   console_ = new ConsoleView(this);
   console_->setObjectName(QStringLiteral("console"));
   layout.Place(*console_, window.Control(IDC_CONSOLE));
@@ -65,8 +66,8 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
   connect(undo_, &QAction::triggered, this, &CConverterDlg::OnUndo);
   console_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(console_, &QWidget::customContextMenuRequested, this, &CConverterDlg::ShowConsoleMenu);
-  connect(convert, &QPushButton::clicked, this, &CConverterDlg::OnConvert);
-  connect(setPaths, &QPushButton::clicked, this, &CConverterDlg::OnSetPaths);
+  connect(convert_, &QPushButton::clicked, this, &CConverterDlg::OnConvert);
+  connect(setPaths_, &QPushButton::clicked, this, &CConverterDlg::OnSetPaths);
 }
 
 int CConverterDlg::DoModal() {
@@ -84,9 +85,18 @@ double CConverterDlg::FramesPerSecond() const {
   return shown != nullptr && shown->refreshRate() > 0 ? shown->refreshRate() : kFallbackRate;
 }
 
-void CConverterDlg::PaintPending() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                  QEventLoop::ExcludeSocketNotifiers);
+void CConverterDlg::ShowProgress(std::size_t done, std::size_t total) {
+  setWindowTitle(QString::fromStdString(ProgressCaption(caption_.toStdString(), done, total)));
+}
+
+void CConverterDlg::Call(const std::function<void()>& task) {
+  QMetaObject::invokeMethod(
+      this, [&task] { task(); }, Qt::BlockingQueuedConnection);
+}
+
+void CConverterDlg::Wake() {
+  QMetaObject::invokeMethod(
+      this, [this] { adapter_.Woken(); }, Qt::QueuedConnection);
 }
 
 void CConverterDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -105,14 +115,16 @@ void CConverterDlg::ShowConsoleMenu(const QPoint& position) {
 
 void CConverterDlg::AddWindowEntries(QMenu& menu) {
   menu.addAction(about_);
+  // The worker holds the converter while a command runs.
+  const bool idle = !adapter_.Busy();
+  preview_->setEnabled(idle);
   menu.addAction(preview_);
-  undo_->setEnabled(CanUndo(converter_, fs_));
+  undo_->setEnabled(idle && CanUndo(converter_, fs_));
   menu.addAction(undo_);
 }
 
 void CConverterDlg::closeEvent(QCloseEvent* event) {
-  // A command in progress keeps the window, as it keeps every other input.
-  if (busy_) {
+  if (settingPaths_ || !adapter_.Closing()) {
     event->ignore();
     return;
   }
@@ -120,41 +132,51 @@ void CConverterDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CConverterDlg::keyPressEvent(QKeyEvent* event) {
-  if (busy_) return;
+  // Escape asks as the close box does; no other key starts anything while a command runs.
+  if (adapter_.Busy()) {
+    if (event->key() == Qt::Key_Escape) close();
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 
+void CConverterDlg::Begin(std::function<void()> command, bool stoppable) {
+  if (adapter_.Busy() || settingPaths_) return;
+  caption_ = windowTitle();
+  focus_ = focusWidget();
+  convert_->setEnabled(false);
+  setPaths_->setEnabled(false);
+  adapter_.Start(std::move(command), stoppable);
+}
+
+void CConverterDlg::CommandEnded(bool close) {
+  setWindowTitle(caption_);
+  convert_->setEnabled(true);
+  setPaths_->setEnabled(true);
+  if (focus_ != nullptr) focus_->setFocus();
+  emit commandEnded();
+  if (close) this->close();
+}
+
 void CConverterDlg::OnConvert() {
-  if (busy_) return;
-  busy_ = true;
-  converter_.OnConvert();
-  adapter_.ShowPublished();
-  busy_ = false;
+  Begin([this] { converter_.OnConvert(); }, true);
 }
 
 void CConverterDlg::OnSetPaths() {
-  if (busy_) return;
-  busy_ = true;
+  if (adapter_.Busy() || settingPaths_) return;
+  settingPaths_ = true;
   CSetPaths dialog;
   korvane::OnSetPaths(converter_, fs_, adapter_, dialog);
   adapter_.ShowPublished();
-  busy_ = false;
+  settingPaths_ = false;
 }
 
 void CConverterDlg::OnPreview() {
-  if (busy_) return;
-  busy_ = true;
-  korvane::OnPreview(converter_, fs_);
-  adapter_.ShowPublished();
-  busy_ = false;
+  Begin([this] { korvane::OnPreview(converter_, fs_); }, false);
 }
 
 void CConverterDlg::OnUndo() {
-  if (busy_) return;
-  busy_ = true;
-  korvane::OnUndo(converter_, fs_);
-  adapter_.ShowPublished();
-  busy_ = false;
+  Begin([this] { korvane::OnUndo(converter_, fs_); }, false);
 }
 
 void CConverterDlg::OnAbout() {

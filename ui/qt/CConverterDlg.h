@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <string_view>
 
 #include "ui/ConsoleAdapter.h"
@@ -15,8 +17,9 @@
 namespace korvane {
 
 // The main window: the console log and the Convert and Set Paths commands. It owns the converter
-// state for its whole life; closing it ends the program.
-class CConverterDlg : public QDialog, public ConsoleWindow {
+// state for its whole life; closing it ends the program. Convert, Preview and Undo run on a worker
+// thread: the window keeps painting and answering, its caption counts the ghosts done.
+class CConverterDlg : public QDialog, public ConsoleWindow, private UiThread {
   Q_OBJECT
 
  public:
@@ -31,8 +34,12 @@ class CConverterDlg : public QDialog, public ConsoleWindow {
   void ScrollConsoleToEnd() override;
   // The refresh rate of the window's screen.
   double FramesPerSecond() const override;
-  // Lets paint and window-system events through; user input stays queued.
-  void PaintPending() override;
+  void ShowProgress(std::size_t done, std::size_t total) override;
+  void CommandEnded(bool close) override;
+
+ signals:
+  // Convert, Preview or Undo ended, its last box answered.
+  void commandEnded();
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -48,16 +55,25 @@ class CConverterDlg : public QDialog, public ConsoleWindow {
   // Adds About, Preview and Undo to a context menu; Undo is greyed when there is nothing to undo.
   void AddWindowEntries(QMenu& menu);
   void ShowConsoleMenu(const QPoint& position);
+  // Carries out a command on the worker, the commands that would start another one greyed.
+  void Begin(std::function<void()> command, bool stoppable);
+
+  void Call(const std::function<void()>& task) override;
+  void Wake() override;
 
   FileSystem& fs_;
   QtMessageBoxes boxes_;
   ConsoleAdapter adapter_;
   Converter converter_;
   ConsoleView* console_;
+  QPushButton* convert_;
+  QPushButton* setPaths_;
   QAction* about_;
   QAction* preview_;
   QAction* undo_;
-  bool busy_ = false;  // a command holds the window
+  QString caption_;            // the window's own, while a run counts in it
+  QPointer<QWidget> focus_;    // had the keyboard focus when the command started
+  bool settingPaths_ = false;  // the Set Paths dialog is open
 };
 
 }  // namespace korvane

@@ -13,19 +13,24 @@ namespace korvane {
 
 namespace {
 constexpr double kFramesPerSecond = 60.0;
+// Sent by the worker: runs the std::function<void()> at lParam.
+constexpr UINT kCallMessage = WM_APP + 1;
+// Posted by the worker: ConsoleAdapter::Woken.
+constexpr UINT kWakeMessage = WM_APP + 2;
 }  // namespace
 
 CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const FolderPair& roots,
                              MessageBoxes* boxes)
     : Dialog(IDD_KORVANE_DIALOG),
       fs_(fs),
-      adapter_(*this, boxes != nullptr ? *boxes : boxes_),
+      adapter_(*this, *this, boxes != nullptr ? *boxes : boxes_),
       converter_(adapter_, fs, settings),
       m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
   converter_.state.oldRoot = roots.oldRoot;
   converter_.state.newRoot = roots.newRoot;
   // Every run writes its journal, from which it can be undone.
   converter_.WriteJournals(true);
+  converter_.Listen(adapter_);
 }
 
 BOOL CConverterDlg::OnInitDialog() {
@@ -52,11 +57,13 @@ BOOL CConverterDlg::OnInitDialog() {
 void CConverterDlg::OnCommand(int id) {
   switch (id) {
     case IDOK:  // Convert has the ID of OK: Enter converts and never closes the window.
-      converter_.OnConvert();
-      adapter_.ShowPublished();
+      Begin([this] { converter_.OnConvert(); }, true);
       break;
     case IDC_SETPATHS:
-      OnSetPaths();
+      if (!adapter_.Busy()) OnSetPaths();
+      break;
+    case IDCANCEL:  // Escape and the close box
+      if (adapter_.Closing()) Dialog::OnCommand(id);
       break;
     default:
       Dialog::OnCommand(id);
@@ -64,9 +71,42 @@ void CConverterDlg::OnCommand(int id) {
 }
 
 void CConverterDlg::UpdateUndoEntry() {
-  EnableMenuItem(GetSystemMenu(Window(), FALSE), IDM_UNDO,
-                 MF_BYCOMMAND | (CanUndo(converter_, fs_) ? MF_ENABLED : MF_GRAYED));
+  // The worker holds the converter while a command runs.
+  const bool idle = !adapter_.Busy();
+  const HMENU menu = GetSystemMenu(Window(), FALSE);
+  EnableMenuItem(menu, IDM_PREVIEW, MF_BYCOMMAND | (idle ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu, IDM_UNDO,
+                 MF_BYCOMMAND | (idle && CanUndo(converter_, fs_) ? MF_ENABLED : MF_GRAYED));
 }
+
+void CConverterDlg::Begin(std::function<void()> command, bool stoppable) {
+  if (adapter_.Busy()) return;
+  caption_.assign(static_cast<std::size_t>(GetWindowTextLengthW(Window())) + 1, L'\0');
+  caption_.resize(static_cast<std::size_t>(
+      GetWindowTextW(Window(), caption_.data(), static_cast<int>(caption_.size()))));
+  EnableWindow(Item(IDOK), FALSE);
+  EnableWindow(Item(IDC_SETPATHS), FALSE);
+  adapter_.Start(std::move(command), stoppable);
+}
+
+void CConverterDlg::CommandEnded(bool close) {
+  SetWindowTextW(Window(), caption_.c_str());
+  EnableWindow(Item(IDOK), TRUE);
+  EnableWindow(Item(IDC_SETPATHS), TRUE);
+  // Enter converts again.
+  SendMessageW(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDOK)), TRUE);
+  if (close) Dialog::OnCommand(IDCANCEL);
+}
+
+void CConverterDlg::ShowProgress(std::size_t done, std::size_t total) {
+  SetWindowTextW(Window(), Wide(ProgressCaption(Utf8(caption_), done, total)).c_str());
+}
+
+void CConverterDlg::Call(const std::function<void()>& task) {
+  SendMessageW(Window(), kCallMessage, 0, reinterpret_cast<LPARAM>(&task));
+}
+
+void CConverterDlg::Wake() { PostMessageW(Window(), kWakeMessage, 0, 0); }
 
 void CConverterDlg::OnSetPaths() {
   CSetPaths dialog(Window());
@@ -84,16 +124,22 @@ bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
           break;
         }
         case IDM_PREVIEW:
-          korvane::OnPreview(converter_, fs_);
-          adapter_.ShowPublished();
+          Begin([this] { korvane::OnPreview(converter_, fs_); }, false);
           break;
         case IDM_UNDO:
-          korvane::OnUndo(converter_, fs_);
-          adapter_.ShowPublished();
+          Begin([this] { korvane::OnUndo(converter_, fs_); }, false);
           break;
         default:
           return false;
       }
+      result = 0;
+      return true;
+    case kCallMessage:
+      (*reinterpret_cast<const std::function<void()>*>(lParam))();
+      result = 0;
+      return true;
+    case kWakeMessage:
+      adapter_.Woken();
       result = 0;
       return true;
     case WM_INITMENUPOPUP:
@@ -148,10 +194,5 @@ void CConverterDlg::ScrollConsoleToEnd() {
 }
 
 double CConverterDlg::FramesPerSecond() const { return kFramesPerSecond; }
-
-void CConverterDlg::PaintPending() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
-}
 
 }  // namespace korvane
