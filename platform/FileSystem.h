@@ -210,7 +210,8 @@ class FileSystem {
   // system's calls gain nothing from it, or where the thread holds them already: every call then
   // reaches the folders of the first hold, whatever has become of their paths.
   virtual std::unique_ptr<FolderHold> HoldFolders();
-  // Puts the content of every copy on the disk, at once where the system can.
+  // Puts the content of every copy on the disk: each copy's own flush, and nothing else on its
+  // volume, so that a batch never waits for what other programs write.
   virtual ErrorCode FlushCopies(const std::vector<NewCopy*>& copies);
   // Flushes an existing file's content to the disk.
   virtual ErrorCode FlushFile(const std::string& path) = 0;

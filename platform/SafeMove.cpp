@@ -1,8 +1,13 @@
 #include "platform/SafeMove.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "platform/ContentStream.h"
 #include "platform/ExceptionCode.h"
@@ -422,9 +427,30 @@ ErrorCode FileSystem::Inspect(const std::string& path, ContentRewrite& rewrite,
 std::unique_ptr<FolderHold> FileSystem::HoldFolders() { return nullptr; }
 
 ErrorCode FileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
-  for (NewCopy* copy : copies)
-    if (ErrorCode code = copy->Flush()) return code;
-  return kSuccess;
+  // Several flushes at once: the disk takes them together, where one after another each flush
+  // waits for the disk on its own. Each copy is still flushed whole before this returns.
+  constexpr std::size_t kFlushesAtOnce = 16;
+  std::atomic<std::size_t> next{0};
+  std::mutex failure;
+  ErrorCode failed = kSuccess;
+  const auto flushSome = [&] {
+    for (std::size_t at = next++; at < copies.size(); at = next++) {
+      const ErrorCode code = GuardedCall([&] { return copies[at]->Flush(); });
+      if (code == kSuccess) continue;
+      const std::lock_guard<std::mutex> lock(failure);
+      if (failed == kSuccess) failed = code;
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    while (helpers.size() + 1 < std::min(copies.size(), kFlushesAtOnce))
+      helpers.emplace_back(flushSome);
+  } catch (const std::system_error&) {
+    // No more threads: the ones there and this one flush the rest.
+  }
+  flushSome();
+  for (std::thread& helper : helpers) helper.join();
+  return failed;
 }
 
 }  // namespace korvane

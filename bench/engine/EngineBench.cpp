@@ -1,23 +1,28 @@
-// korvane_bench_engine [folder] [ghosts] [ghosts for memory...]: a whole conversion by the engine,
-// with its journal, against the non-durable floor (the last line's ratio), and against the bare
-// system calls doing the same durable work;
-// also the engine without a journal, and the undo of a run; each run on a freshly generated
-// installation of its own, in a process of its own.
+// korvane_bench_engine [folder] [ghosts] [disk folder] [ghosts for memory...]: a whole conversion
+// by the engine, with its journal, against the non-durable floor (the last line's ratio), and
+// against the bare system calls doing the same durable work;
+// also the engine without a journal, and the undo of a run; and, in the disk folder (the system's
+// temporary folder unless given), the engine while another writer keeps a gigabyte unwritten on
+// that volume, against the engine there alone: a run must wait for its own files only. Each run on
+// a freshly generated installation of its own, in a process of its own.
 // Then the peak memory of each step of a conversion (its plan, a dry run, the run, its undo), each
 // in a process of its own, at each number of ghosts for memory (by default the ghosts and ten
 // times as many): what the engine holds must not grow with the ghosts.
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/common/BusyVolume.h"
 #include "bench/common/ChildRun.h"
 #include "bench/common/EngineRun.h"
 #include "bench/common/FlushDisks.h"
@@ -60,6 +65,32 @@ struct Best {
     }
   }
 };
+
+// The engine in the disk folder alone, and while another writer keeps the volume busy.
+struct DiskRuns {
+  Best quiet;
+  Best busy;
+};
+
+DiskRuns TimeOnDisk(const std::string& parent, int ghosts) {
+  constexpr int kRounds = 3;
+  constexpr std::uint64_t kDirtyBytes = std::uint64_t{1} << 30;
+  DiskRuns runs;
+  for (int round = 0; round < kRounds; ++round) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool busy = (round + turn) % 2 == 1;
+      const ScratchFolder folder(parent);
+      const GhostTree tree = MakeGhostTree(folder.Path(), ghosts);
+      FlushDisks();
+      std::optional<BusyVolume> writer;
+      if (busy) writer.emplace(folder.Path(), kDirtyBytes);
+      (busy ? runs.busy : runs.quiet).Keep(RunInChild([&] {
+        return TimeEngine(tree, ghosts, true);
+      }));
+    }
+  }
+  return runs;
+}
 
 std::ostream& operator<<(std::ostream& out, const Times& times) {
   return out << times.wall << " s (processor " << times.cpu << " s)";
@@ -146,8 +177,9 @@ int main(int argc, char** argv) {
   const std::string parent = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
   const int ghosts = argc > 2 ? std::stoi(argv[2]) : 10000;
   if (ghosts < 1) Fail("the number of ghosts must be at least 1");
+  const std::string disk = argc > 3 ? argv[3] : std::filesystem::temp_directory_path().string();
   std::vector<int> memoryGhosts;
-  for (int arg = 3; arg < argc; ++arg) memoryGhosts.push_back(std::stoi(argv[arg]));
+  for (int arg = 4; arg < argc; ++arg) memoryGhosts.push_back(std::stoi(argv[arg]));
   if (memoryGhosts.empty()) memoryGhosts = {ghosts, 10 * ghosts};
   for (const int count : memoryGhosts)
     if (count < 1) Fail("the number of ghosts must be at least 1");
@@ -176,6 +208,7 @@ int main(int argc, char** argv) {
       best[run].Keep(RunInChild([&] { return runs[run](trees[run]); }));
     }
   }
+  const DiskRuns onDisk = TimeOnDisk(disk, ghosts);
   std::cout << std::fixed << std::setprecision(1);
   for (const int count : memoryGhosts) MeasureMemory(parent, count);
   const Best& engine = best[0];
@@ -203,6 +236,10 @@ int main(int argc, char** argv) {
       << "\n"
       << "undo ratio (undo of a run against the floor): " << undo.times.wall / floor.times.wall
       << "\n"
+      << "engine in " << disk << ", alone: " << onDisk.quiet.times
+      << "\nengine there while another writer keeps 1 GiB unwritten on the volume: "
+      << onDisk.busy.times << "\n"
+      << "busy-volume ratio: " << onDisk.busy.times.wall / onDisk.quiet.times.wall << "\n"
       << "processor ratio: " << engine.times.cpu / floor.times.cpu << "\n"
       << "ratio: " << engine.times.wall / floor.times.wall << "\n";
   return 0;

@@ -1,6 +1,8 @@
 #include "platform/posix/HeldFolders.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace korvane {
@@ -19,27 +21,41 @@ HeldFolders::~HeldFolders() {
   for (const Held& held : held_) close(held.fd);
 }
 
-int HeldFolders::Find(std::string_view folder) {
-  for (const Held& held : held_)
-    if (held.folder == folder) return held.fd;
-  if (held_.size() == kMostHeld) return AT_FDCWD;
+HeldFolders::Held* HeldFolders::Find(std::string_view folder) {
+  for (Held& held : held_)
+    if (held.folder == folder) return &held;
+  if (held_.size() == kMostHeld) return nullptr;
   // Opened to be read, as a flush of the folder needs; one that may not be read is walked.
   const int fd = open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return AT_FDCWD;
-  held_.push_back({std::string(folder), fd});
-  return fd;
+  if (fd < 0) return nullptr;
+  return &held_.emplace_back(Held{std::string(folder), fd});
 }
 
 bool HeldFolders::Holding() { return current != nullptr; }
 
-PathAt HeldFolders::Resolve(const std::string& path) {
+HeldFolders::Held* HeldFolders::FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   // The root folder's own entries and relative names gain nothing.
-  if (current == nullptr || slash == std::string::npos || slash == 0)
-    return {AT_FDCWD, path.c_str()};
-  const int folder = current->Find(std::string_view(path).substr(0, slash));
-  if (folder == AT_FDCWD) return {AT_FDCWD, path.c_str()};
-  return {folder, slash + 1 == path.size() ? "." : path.c_str() + slash + 1};
+  if (current == nullptr || slash == std::string::npos || slash == 0) return nullptr;
+  return current->Find(std::string_view(path).substr(0, slash));
+}
+
+PathAt HeldFolders::Resolve(const std::string& path) {
+  const Held* folder = FolderOf(path);
+  if (folder == nullptr) return {AT_FDCWD, path.c_str()};
+  const std::size_t name = path.rfind('/') + 1;
+  return {folder->fd, name == path.size() ? "." : path.c_str() + name};
+}
+
+bool HeldFolders::InMemoryOnly(const std::string& path) {
+  Held* folder = FolderOf(path);
+  if (folder == nullptr) return false;
+  if (folder->inMemory < 0) {
+    struct statfs volume;
+    folder->inMemory = fstatfs(folder->fd, &volume) == 0 &&
+                       (volume.f_type == TMPFS_MAGIC || volume.f_type == RAMFS_MAGIC);
+  }
+  return folder->inMemory > 0;
 }
 
 }  // namespace korvane

@@ -33,13 +33,22 @@ class HeldFolders : public FolderHold {
   static PathAt Resolve(const std::string& path);
   // Whether this thread holds folders already.
   static bool Holding();
+  // Whether the folder of path (a path as Resolve takes it) is held, on a volume that keeps its
+  // files in memory only (tmpfs, ramfs): nothing there ever reaches a disk, so a flush does
+  // nothing. Asked of the volume once per held folder, which cannot change volume while it is
+  // held open.
+  static bool InMemoryOnly(const std::string& path);
 
  private:
   struct Held {
     std::string folder;
     int fd;
+    signed char inMemory = -1;  // unknown until asked
   };
-  int Find(std::string_view folder);
+  Held* Find(std::string_view folder);
+  // The held folder of path, held now if need be; none when the thread holds nothing, or the
+  // folder is not held.
+  static Held* FolderOf(const std::string& path);
 
   std::vector<Held> held_;
   HeldFolders* previous_;

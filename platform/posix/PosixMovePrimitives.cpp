@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <set>
-
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/HeldFolders.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -47,18 +45,13 @@ std::unique_ptr<FolderHold> PosixFileSystem::HoldFolders() {
 }
 
 ErrorCode PosixFileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
-  // One flush of each volume the copies are on writes them all at once, far faster than one
-  // flush per file.
-  std::set<dev_t> volumes;
+  // A copy on a volume held in memory has nothing to flush.
+  std::vector<NewCopy*> onDisk;
   for (NewCopy* copy : copies) {
     const auto* posix = dynamic_cast<const PosixNewCopy*>(copy);
-    struct stat status;
-    if (posix == nullptr || fstat(posix->Fd(), &status) != 0)
-      return FileSystem::FlushCopies(copies);
-    if (!volumes.insert(status.st_dev).second) continue;
-    if (syncfs(posix->Fd()) != 0) return errno;
+    if (posix == nullptr || !posix->InMemory()) onDisk.push_back(copy);
   }
-  return kSuccess;
+  return FileSystem::FlushCopies(onDisk);
 }
 
 ErrorCode PosixFileSystem::FlushFile(const std::string& path) {
@@ -71,6 +64,9 @@ ErrorCode PosixFileSystem::FlushFolder(const std::string& folder) {
   // The folder the batch's other calls reached, when held.
   const std::string path = folder.empty() || folder.ends_with('/') ? folder : folder + '/';
   const PathAt at = HeldFolders::Resolve(path);
+  // A held folder is flushed through the descriptor that holds it.
+  if (at.folder != AT_FDCWD && at.name[0] == '.' && at.name[1] == '\0')
+    return korvane::FlushFolder(at.folder);
   FileDescriptor fd(openat(at.folder, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.IsOpen()) return errno;
   return korvane::FlushFolder(fd.Get());

@@ -33,6 +33,7 @@ ErrorCode PosixNewCopy::CreateFor(const std::string& target, mode_t permissions)
   const std::size_t slash = target.rfind('/');
   folderPath_ = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
   const PathAt folder = HeldFolders::Resolve(folderPath_);
+  inMemory_ = HeldFolders::InMemoryOnly(folderPath_);
   file_.Reset(openat(folder.folder, folder.name, O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions));
   if (!file_.IsOpen()) {
     if (!NoAnonymousFiles(errno)) return errno;
@@ -52,6 +53,9 @@ ErrorCode PosixNewCopy::Write(std::string_view bytes, bool mayBeZeros) {
 
 ErrorCode PosixNewCopy::Finish(const SourceFile& source, bool exact, bool readOnly) {
   if (ErrorCode code = writer_->Finish()) return code;
+  // The disk starts writing the content now, while the batch writes its other copies: the flush
+  // of each copy then mostly finds it written. Only a start: what fails shows in the flush.
+  if (!inMemory_) sync_file_range(file_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   const auto* posix = dynamic_cast<const PosixSource*>(&source);
   if (posix == nullptr) return EINVAL;
   const struct stat& status = posix->Stat();
@@ -88,7 +92,7 @@ ErrorCode PosixNewCopy::Status(EntryStatus& status) {
   return kSuccess;
 }
 
-ErrorCode PosixNewCopy::Flush() { return korvane::Flush(file_.Get()); }
+ErrorCode PosixNewCopy::Flush() { return inMemory_ ? kSuccess : korvane::Flush(file_.Get()); }
 
 ErrorCode PosixNewCopy::LinkAnonymous() {
   // Linked by its descriptor where the system lets the file's opener do it (Linux 6.10 on, or

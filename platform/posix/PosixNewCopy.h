@@ -23,7 +23,8 @@ class PosixNewCopy : public NewCopy {
 
   // Creates the file, empty, in the target's folder.
   ErrorCode CreateFor(const std::string& target, mode_t permissions);
-  int Fd() const { return file_.Get(); }
+  // On a volume that never reaches a disk: nothing to flush.
+  bool InMemory() const { return inMemory_; }
 
   ErrorCode Write(std::string_view bytes, bool mayBeZeros) override;
   ErrorCode Finish(const SourceFile& source, bool exact, bool readOnly) override;
@@ -46,6 +47,7 @@ class PosixNewCopy : public NewCopy {
   std::string target_;
   std::string temporary_;  // empty while the file has no name
   bool published_ = false;
+  bool inMemory_ = false;
 };
 
 }  // namespace korvane
