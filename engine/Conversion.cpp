@@ -73,7 +73,7 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
   ConversionReport report;
   // Only the last level is made: the folder checks found system when the pair was accepted. A
   // folder that cannot be made shows as a failed move of each ghost.
-  std::string destination = request.newRoot + kSeparator + "system" + kSeparator + "ghosts";
+  std::string destination = WrittenNewGhostFolder(request.newRoot);
   RunLocks locks;
   const Passes passes = PlanPasses(fs, request.oldRoot);
   bool prepared = true;
@@ -116,8 +116,8 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
   std::vector<RunEvents*> told = {&count};
   told.insert(told.end(), listeners.begin(), listeners.end());
   JournalHook hook(journal);
-  report.result =
-      CarryOut(fs, std::move(plan), &hook, told, request.limits ? *request.limits : BatchLimitsFor(fs));
+  report.result = CarryOut(fs, std::move(plan), &hook, told,
+                           request.limits ? *request.limits : BatchLimitsFor(fs));
   if (!prepared) report.result.errors = true;
 
   const std::string path = journal.Path();

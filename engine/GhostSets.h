@@ -22,8 +22,18 @@ struct GhostSet {
 inline constexpr GhostSet kRalSet{"ghosts", "ral", "Ral", "Ral"};
 inline constexpr GhostSet kSibSet{"ghosts_sib", "sib", "SIB", "Sib"};
 
+// A build of the tests adds a set of its own, to show that this table alone makes a set: its
+// passes, totals, journal and undo.
+#ifdef KORVANE_TEST_GHOST_SET
+inline constexpr GhostSet kTestSet{"ghosts_tst", "tst", "Tst", "Tst"};
+#endif
+
 // Every ghost set, in the order of the passes.
-inline constexpr const GhostSet* kGhostSets[] = {&kRalSet, &kSibSet};
+inline constexpr const GhostSet* kGhostSets[] = {&kRalSet, &kSibSet,
+#ifdef KORVANE_TEST_GHOST_SET
+                                                 &kTestSet
+#endif
+};
 
 // The kinds of ghost file each set holds, in the order of a set's passes.
 struct GhostKind {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/BatchLimits.h"
+#include "engine/GhostSets.h"
 #include "engine/Plan.h"
 #include "engine/RunFolders.h"
 #include "engine/RunLock.h"
@@ -67,12 +68,13 @@ std::string InvalidPath(FileSystem& fs, const Journal& journal) {
   const JournalHeader& header = journal.header;
   // The run recorded its new paths under the real path of the new ghost folder.
   std::string realFolder;
-  fs.RealPath(header.newRoot + kSeparator + "system" + kSeparator + "ghosts", realFolder);
+  fs.RealPath(WrittenNewGhostFolder(header.newRoot), realFolder);
   for (const JournalEntry& entry : journal.entries) {
-    if (!IsGhostPathUnder(entry.oldPath, header.oldRoot, {"ghosts"}) &&
-        !IsGhostPathUnder(entry.oldPath, header.oldRoot, {"ghosts_sib"}))
+    if (std::none_of(std::begin(kGhostSets), std::end(kGhostSets), [&](const GhostSet* set) {
+          return IsGhostPathUnder(entry.oldPath, header.oldRoot, {set->folder});
+        }))
       return entry.oldPath;
-    if (!IsGhostPathUnder(entry.newPath, header.newRoot, {"system", "ghosts"}) &&
+    if (!IsGhostPathUnder(entry.newPath, header.newRoot, {kSystemFolder, kNewGhostFolder}) &&
         !IsGhostPathUnder(entry.newPath, realFolder, {}))
       return entry.newPath;
   }

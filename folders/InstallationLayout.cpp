@@ -18,7 +18,11 @@ std::string InstalledFolder(FileSystem& fs, const std::string& parent, std::stri
 }
 
 std::string NewGhostFolder(FileSystem& fs, const std::string& newRoot) {
-  return InstalledFolder(fs, InstalledFolder(fs, newRoot, "system"), "ghosts");
+  return InstalledFolder(fs, InstalledFolder(fs, newRoot, kSystemFolder), kNewGhostFolder);
+}
+
+std::string WrittenNewGhostFolder(const std::string& newRoot) {
+  return newRoot + kSeparator + kSystemFolder + kSeparator + kNewGhostFolder;
 }
 
 }  // namespace korvane

@@ -1,5 +1,9 @@
 #include "ui/Folders.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "engine/GhostSets.h"
 #include "folders/InstallationLayout.h"
 
 namespace korvane {
@@ -40,9 +44,9 @@ bool RealPathToBe(FileSystem& fs, const std::string& folder, std::string& real) 
 bool GhostFoldersOverlap(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot) {
   std::string newFolder;
   if (!RealPathToBe(fs, NewGhostFolder(fs, newRoot), newFolder)) return false;
-  for (const char* set : {"ghosts", "ghosts_sib"}) {
+  for (const GhostSet* set : kGhostSets) {
     std::string oldFolder;
-    if (!RealPathToBe(fs, InstalledFolder(fs, oldRoot, set), oldFolder)) continue;
+    if (!RealPathToBe(fs, InstalledFolder(fs, oldRoot, set->folder), oldFolder)) continue;
     if (Holds(oldFolder, newFolder) || Holds(newFolder, oldFolder)) return true;
   }
   return false;
@@ -60,12 +64,13 @@ void SaveFolders(SettingsStore& store, const std::string& oldRoot, const std::st
 
 bool CheckFolders(FileSystem& fs, MessageBoxes& boxes, const std::string& oldRoot,
                   const std::string& newRoot) {
-  if (!Exists(fs, InstalledFolder(fs, oldRoot, "ghosts")) &&
-      !Exists(fs, InstalledFolder(fs, oldRoot, "ghosts_sib"))) {
+  if (std::none_of(std::begin(kGhostSets), std::end(kGhostSets), [&](const GhostSet* set) {
+        return Exists(fs, InstalledFolder(fs, oldRoot, set->folder));
+      })) {
     boxes.Warn("Can't find valid Torvel 1.8 Mod at " + oldRoot);
     return false;
   }
-  if (!Exists(fs, InstalledFolder(fs, newRoot, "system"))) {
+  if (!Exists(fs, InstalledFolder(fs, newRoot, kSystemFolder))) {
     boxes.Warn("Can't find valid Torvel 1.9 Mod at " + newRoot);
     return false;
   }
