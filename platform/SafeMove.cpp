@@ -441,14 +441,16 @@ ErrorCode FileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
       if (failed == kSuccess) failed = code;
     }
   };
+  // Only helpers flush while there are any, so that this thread's own calls are the same in every
+  // run, whichever helper is quicker.
   std::vector<std::thread> helpers;
   try {
-    while (helpers.size() + 1 < std::min(copies.size(), kFlushesAtOnce))
+    while (helpers.size() < std::min(copies.size(), kFlushesAtOnce))
       helpers.emplace_back(flushSome);
   } catch (const std::system_error&) {
-    // No more threads: the ones there and this one flush the rest.
+    // No more threads: the ones there flush the rest, or this one when there are none.
   }
-  flushSome();
+  if (helpers.empty()) flushSome();
   for (std::thread& helper : helpers) helper.join();
   return failed;
 }
