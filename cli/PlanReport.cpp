@@ -40,13 +40,13 @@ void PrintJsonEnd(FileSystem& fs, const Preview& preview) {
 
 Preview PrintPlan(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
                   bool json) {
-  const Preview preview = PreviewConversion(
-      fs, oldRoot, newRoot, true, [&](const Preview& planned, const PlannedGhost& ghost) {
-        if (json)
-          PrintJsonGhost(fs, planned, ghost);
-        else
-          Print(TerminalText(GhostLines(fs, planned, ghost)));
-      });
+  const Preview preview = PreviewConversion(fs, oldRoot, newRoot, PreviewLocks::kHold,
+                                            [&](const Preview& planned, const PlannedGhost& ghost) {
+                                              if (json)
+                                                PrintJsonGhost(fs, planned, ghost);
+                                              else
+                                                Print(TerminalText(GhostLines(fs, planned, ghost)));
+                                            });
   if (json) {
     PrintJsonEnd(fs, preview);
   } else {

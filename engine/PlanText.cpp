@@ -15,11 +15,14 @@ constexpr std::size_t kProblemsShown = 10;
 }  // namespace
 
 Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
-                          bool lock, const PlannedGhostSink& planned) {
+                          PreviewLocks locking, const PlannedGhostSink& planned) {
   const std::string destination = NewGhostFolder(fs, newRoot);
   const Passes passes = PlanPasses(fs, oldRoot);
   RunLocks locks;
-  if (lock) LockRun(fs, destination, passes, locks);
+  if (locking == PreviewLocks::kHold)
+    LockRun(fs, destination, passes, locks);
+  else
+    FindRunLock(fs, destination, passes, locks);
   Preview preview{PlanConversion(fs, passes, destination, true), locks.busy, 0, {}};
   // Each ghost is looked at in one of a few folders.
   const std::unique_ptr<FolderHold> hold = fs.HoldFolders();

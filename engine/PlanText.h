@@ -12,10 +12,13 @@
 
 namespace korvane {
 
-// A run's plan made as the run would make it, with lock, holding the same locks while it looks: a
-// plan made while another run moves ghosts would not hold. busy names the folder another run holds,
-// when one does: then nothing would move. No file is changed and no folder is made; but on Windows
-// a lock is a file made in the folder, which changes the folder's time. Each ghost is told to
+// How a preview meets the locks of runs: it holds them while it looks, as a run would (a plan made
+// while another run moves ghosts would not hold; but on Windows a lock is a file made in the
+// folder, which changes the folder's time), or only looks whether another run holds one.
+enum class PreviewLocks { kHold, kLook };
+
+// A run's plan made as the run would make it. busy names the folder another run holds, when one
+// does: then nothing would move. No file is changed and no folder is made. Each ghost is told to
 // planned as soon as it is planned, and only the first problems are kept: a preview of many ghosts
 // holds no more than a run.
 struct Preview {
@@ -26,7 +29,7 @@ struct Preview {
 };
 using PlannedGhostSink = std::function<void(const Preview& preview, const PlannedGhost& ghost)>;
 Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
-                          bool lock, const PlannedGhostSink& planned);
+                          PreviewLocks locking, const PlannedGhostSink& planned);
 
 // What the run would report about a ghost; empty when nothing.
 std::string ProblemOf(FileSystem& fs, const PlannedGhost& ghost);

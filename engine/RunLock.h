@@ -21,5 +21,9 @@ struct RunLocks {
 // network shares, is left unlocked), or kLockHeld, with nothing held, when another run holds one.
 ErrorCode LockRun(FileSystem& fs, const std::string& destination, const Passes& passes,
                   RunLocks& locks);
+// kLockHeld, with busy and into, when another run holds a folder of the run, else kSuccess; no lock
+// is held after, and the folders keep even their times.
+ErrorCode FindRunLock(FileSystem& fs, const std::string& destination, const Passes& passes,
+                      RunLocks& locks);
 
 }  // namespace korvane

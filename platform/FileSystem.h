@@ -248,6 +248,9 @@ class FileSystem {
   // the lock, kLockHeld when another holder (in any process) has it, or the error that kept the
   // system from locking at all.
   virtual ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) = 0;
+  // Whether another holder has that lock, found without leaving a trace, not even a change of the
+  // folder's time: a preview changes nothing. By default the lock is taken and let go at once.
+  virtual ErrorCode LockHeld(const std::string& folder, bool& held);
 
   // Removes what moves cut short left in a folder: the temporary files, named as the moves name
   // them, and the claims on new names, each recognised by the record beside it while its move's

@@ -56,6 +56,9 @@ class FileSystemWrapper : public FileSystem {
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override {
     return target_.LockFolder(folder, lock);
   }
+  ErrorCode LockHeld(const std::string& folder, bool& held) override {
+    return target_.LockHeld(folder, held);
+  }
   void RemoveTemporaries(const std::string& folder) override { target_.RemoveTemporaries(folder); }
   ErrorCode RealPath(const std::string& path, std::string& real) override {
     return target_.RealPath(path, real);

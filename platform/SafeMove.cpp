@@ -426,6 +426,13 @@ ErrorCode FileSystem::Inspect(const std::string& path, ContentRewrite& rewrite,
 
 std::unique_ptr<FolderHold> FileSystem::HoldFolders() { return nullptr; }
 
+ErrorCode FileSystem::LockHeld(const std::string& folder, bool& held) {
+  std::unique_ptr<FolderLock> lock;
+  const ErrorCode code = LockFolder(folder, lock);
+  held = code == kLockHeld;
+  return held ? kSuccess : code;
+}
+
 ErrorCode FileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
   // Several flushes at once: the disk takes them together, where one after another each flush
   // waits for the disk on its own. Each copy is still flushed whole before this returns.

@@ -40,9 +40,10 @@ std::string UndoSummary(const UndoResult& result) {
 
 void OnPreview(Converter& converter, FileSystem& fs) {
   ConverterState& state = converter.state;
-  // Locked as a run would be: a conversion in progress shows as the problem that stops the run.
+  // A conversion in progress shows as the problem that stops the run; the folders keep even their
+  // times.
   state.Append("Preview of the conversion (no file is changed) ...\r\n");
-  const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot, true,
+  const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot, PreviewLocks::kLook,
                                             [&](const Preview& planned, const PlannedGhost& ghost) {
                                               state.Append(GhostLines(fs, planned, ghost));
                                             });

@@ -116,7 +116,7 @@ Times TimeDryRun(const GhostTree& tree, int ghosts) {
   FileSystem& fs = *nativeFs;
   const Stopwatch stopwatch;
   std::size_t lines = 0;
-  const Preview preview = PreviewConversion(fs, tree.oldRoot, tree.newRoot, true,
+  const Preview preview = PreviewConversion(fs, tree.oldRoot, tree.newRoot, PreviewLocks::kHold,
                                             [&](const Preview& planned, const PlannedGhost& ghost) {
                                               lines += GhostLines(fs, planned, ghost).size();
                                             });

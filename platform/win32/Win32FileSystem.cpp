@@ -80,6 +80,22 @@ ErrorCode Win32FileSystem::LockFolder(const std::string& folder,
   return kSuccess;
 }
 
+ErrorCode Win32FileSystem::LockHeld(const std::string& folder, bool& held) {
+  // Only a lock file that is there is opened, shared with no one: one that no run holds (none, or
+  // one a power cut left) is not made, changed nor removed.
+  held = false;
+  const std::wstring path = WidePath(folder) + kLockName;
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+    return kSuccess;
+  }
+  const DWORD code = GetLastError();
+  held = code == ERROR_SHARING_VIOLATION;
+  return held || code == ERROR_FILE_NOT_FOUND ? kSuccess : LastError();
+}
+
 void Win32FileSystem::RemoveTemporaries(const std::string& folder) {
   std::vector<std::wstring> temporaries;
   ListFolder(folder, [&](const WIN32_FIND_DATAW& entry) {
