@@ -25,31 +25,33 @@ struct Scenario {
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
+// The name of a message box in a transcript; none for the console's calls.
+const char* BoxName(UiCall::Kind kind) {
+  switch (kind) {
+    case UiCall::Kind::kConfirm:
+      return "confirm";
+    case UiCall::Kind::kAsk:
+      return "ask";
+    case UiCall::Kind::kInform:
+      return "inform";
+    case UiCall::Kind::kWarn:
+      return "warn";
+    case UiCall::Kind::kPublish:
+    case UiCall::Kind::kScrollToEnd:
+      break;
+  }
+  return nullptr;
+}
+
 // The calls to the window as text, without what changes from one run to the next: the temporary
 // folder, the run's name and time.
 std::string Transcript(const Installation& at) {
   std::string text;
   std::string console;
   for (const UiCall& call : at.ui.calls) {
-    switch (call.kind) {
-      case UiCall::Kind::kPublish:
-        console = call.text;
-        break;
-      case UiCall::Kind::kScrollToEnd:
-        break;
-      case UiCall::Kind::kConfirm:
-        text += "[confirm]\r\n" + call.text + "\r\n";
-        break;
-      case UiCall::Kind::kAsk:
-        text += "[ask]\r\n" + call.text + "\r\n";
-        break;
-      case UiCall::Kind::kInform:
-        text += "[inform]\r\n" + call.text + "\r\n";
-        break;
-      case UiCall::Kind::kWarn:
-        text += "[warn]\r\n" + call.text + "\r\n";
-        break;
-    }
+    if (call.kind == UiCall::Kind::kPublish) console = call.text;
+    if (const char* box = BoxName(call.kind))
+      text += std::string("[") + box + "]\r\n" + call.text + "\r\n";
   }
   text = "[console]\r\n" + console + "\r\n" + text;
   std::string stable;
