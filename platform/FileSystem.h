@@ -179,6 +179,10 @@ class NewCopy {
   virtual void Unpublish() = 0;
 };
 
+// How many copies FileSystem::FlushCopies flushes at once: the disk takes several flushes
+// together, where one after another each flush waits for the disk on its own.
+inline constexpr std::size_t kFlushesAtOnce = 16;
+
 // The engine's only door to the operating system. Paths are UTF-8 text.
 //
 // Each system gives primitives; the safe move is written once over them (platform/SafeMove.h):

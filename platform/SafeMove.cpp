@@ -434,9 +434,7 @@ ErrorCode FileSystem::LockHeld(const std::string& folder, bool& held) {
 }
 
 ErrorCode FileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
-  // Several flushes at once: the disk takes them together, where one after another each flush
-  // waits for the disk on its own. Each copy is still flushed whole before this returns.
-  constexpr std::size_t kFlushesAtOnce = 16;
+  // Each copy is still flushed whole before this returns.
   std::atomic<std::size_t> next{0};
   std::mutex failure;
   ErrorCode failed = kSuccess;

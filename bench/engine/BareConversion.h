@@ -5,7 +5,8 @@
 namespace korvane::bench {
 
 enum class Flushing {
-  // Each ghost on the disk under its new name before its old file goes, as the engine does.
+  // The same durable work as the engine's, nothing more: each ghost on the disk under its new name
+  // before its old file goes, the flushes grouped per batch.
   kDurable,
   // Nothing flushed: the least any conversion can do, whatever a crash leaves behind.
   kNone,
@@ -17,9 +18,12 @@ enum class Flushing {
 //
 // kDurable: the run locks the destination folder (POSIX: flock; Windows: a lock file no one may
 // share). A .boo_01 is renamed, never replacing. A .grec is read, its tagged bytes written to a new
-// file in the destination (POSIX: anonymous, O_TMPFILE; Windows: a temporary name), which is
-// flushed, given the new name without replacing one (POSIX: linked in, then the folder flushed;
-// Windows: MoveFileExW with MOVEFILE_WRITE_THROUGH), and only then the old file is deleted.
+// file in the destination with the old file's permissions (POSIX: anonymous, O_TMPFILE; Windows: a
+// temporary name), which is flushed, given the new name without replacing one, and only then the
+// old file is deleted. POSIX: in batches of the engine's size, the copies of a batch flushed
+// together, then linked in, then the folder flushed once before the batch's old files go; calls
+// relative to the folders, held open for the run; no flush on a volume held in memory (tmpfs).
+// Windows: one ghost at a time, MoveFileExW with MOVEFILE_WRITE_THROUGH.
 // kNone: every ghost is renamed; each .grec is then rewritten in place through a named temporary
 // file renamed over it.
 //

@@ -1,6 +1,6 @@
 // korvane_bench_engine [folder] [ghosts] [disk folder] [ghosts for memory...]: a whole conversion
-// by the engine, with its journal, against the non-durable floor (the last line's ratio), and
-// against the bare system calls doing the same durable work;
+// by the engine, with its journal, against the durable floor, the bare system calls doing the same
+// durable work (the last line's ratio), and against the non-durable floor;
 // also the engine without a journal, and the undo of a run; and, in the disk folder (the system's
 // temporary folder unless given), the engine while another writer keeps a gigabyte unwritten on
 // that volume, against the engine there alone: a run must wait for its own files only. Each run on
@@ -212,35 +212,37 @@ int main(int argc, char** argv) {
   std::cout << std::fixed << std::setprecision(1);
   for (const int count : memoryGhosts) MeasureMemory(parent, count);
   const Best& engine = best[0];
-  const Best& baseline = best[1];
-  const Best& floor = best[2];
+  const Best& floor = best[1];
+  const Best& nonDurable = best[2];
   const Best& unjournaled = best[3];
   const Best& undo = best[4];
-  const double durability = engine.times.wall - floor.times.wall;
-  std::cout
-      << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds << " rounds, "
-      << kWhereRunsRun << "\n"
-      << std::fixed << std::setprecision(4) << "engine, with its journal: " << engine.times << "\n"
-      << "engine without a journal: " << unjournaled.times << "\n"
-      << "undo of a run: " << undo.times << "\n"
-      << "baseline (durable): " << baseline.times << "\n"
-      << "non-durable floor: " << floor.times << "\n"
-      << "cost of durability (engine minus floor): " << durability << " s, " << std::setprecision(1)
-      << durability / ghosts * 1e6 << " us a ghost\n"
-      << "engine peak resident memory (VmHWM or peak working set): " << engine.peakKiB / 1024.0
-      << " MiB, of which " << engine.startKiB / 1024.0 << " MiB before the run\n"
-      << std::setprecision(2)
-      << "durable baseline against the floor: " << baseline.times.wall / floor.times.wall << "\n"
-      << "engine against the durable baseline: " << engine.times.wall / baseline.times.wall << "\n"
-      << "engine without a journal against the floor: " << unjournaled.times.wall / floor.times.wall
-      << "\n"
-      << "undo ratio (undo of a run against the floor): " << undo.times.wall / floor.times.wall
-      << "\n"
-      << "engine in " << disk << ", alone: " << onDisk.quiet.times
-      << "\nengine there while another writer keeps 1 GiB unwritten on the volume: "
-      << onDisk.busy.times << "\n"
-      << "busy-volume ratio: " << onDisk.busy.times.wall / onDisk.quiet.times.wall << "\n"
-      << "processor ratio: " << engine.times.cpu / floor.times.cpu << "\n"
-      << "ratio: " << engine.times.wall / floor.times.wall << "\n";
+  const double durability = engine.times.wall - nonDurable.times.wall;
+  std::cout << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds << " rounds, "
+            << kWhereRunsRun << "\n"
+            << std::fixed << std::setprecision(4) << "engine, with its journal: " << engine.times
+            << "\n"
+            << "engine without a journal: " << unjournaled.times << "\n"
+            << "undo of a run: " << undo.times << "\n"
+            << "durable floor: " << floor.times << "\n"
+            << "non-durable floor: " << nonDurable.times << "\n"
+            << "cost of durability (engine minus the non-durable floor): " << durability << " s, "
+            << std::setprecision(1) << durability / ghosts * 1e6 << " us a ghost\n"
+            << "engine peak resident memory (VmHWM or peak working set): "
+            << engine.peakKiB / 1024.0 << " MiB, of which " << engine.startKiB / 1024.0
+            << " MiB before the run\n"
+            << std::setprecision(2) << "durable floor against the non-durable floor: "
+            << floor.times.wall / nonDurable.times.wall << "\n"
+            << "engine against the non-durable floor: " << engine.times.wall / nonDurable.times.wall
+            << "\n"
+            << "engine without a journal against the durable floor: "
+            << unjournaled.times.wall / floor.times.wall << "\n"
+            << "undo ratio (undo of a run against the durable floor): "
+            << undo.times.wall / floor.times.wall << "\n"
+            << "engine in " << disk << ", alone: " << onDisk.quiet.times
+            << "\nengine there while another writer keeps 1 GiB unwritten on the volume: "
+            << onDisk.busy.times << "\n"
+            << "busy-volume ratio: " << onDisk.busy.times.wall / onDisk.quiet.times.wall << "\n"
+            << "processor ratio: " << engine.times.cpu / floor.times.cpu << "\n"
+            << "ratio: " << engine.times.wall / floor.times.wall << "\n";
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/posix/HeldFolders.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
@@ -28,7 +29,7 @@ HeldFolders::Held* HeldFolders::Find(std::string_view folder) {
   // Opened to be read, as a flush of the folder needs; one that may not be read is walked.
   const int fd = open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return &held_.emplace_back(Held{std::string(folder), fd});
+  return &held_.emplace_back(Held{std::string(folder), fd, -1, {}});
 }
 
 bool HeldFolders::Holding() { return current != nullptr; }
@@ -56,6 +57,24 @@ bool HeldFolders::InMemoryOnly(const std::string& path) {
                        (volume.f_type == TMPFS_MAGIC || volume.f_type == RAMFS_MAGIC);
   }
   return folder->inMemory > 0;
+}
+
+ErrorCode HeldFolders::NewFileStatus(const std::string& path, int file, mode_t permissions,
+                                     struct stat& status) {
+  Held* folder = FolderOf(path);
+  if (folder != nullptr)
+    for (const NewFile& made : folder->newFiles)
+      if (made.asked == permissions) {
+        status = {};
+        status.st_uid = made.owner;
+        status.st_gid = made.group;
+        status.st_mode = made.mode;
+        return kSuccess;
+      }
+  if (fstat(file, &status) != 0) return errno;
+  if (folder != nullptr)
+    folder->newFiles.push_back({permissions, status.st_uid, status.st_gid, status.st_mode});
+  return kSuccess;
 }
 
 }  // namespace korvane

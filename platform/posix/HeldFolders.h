@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,12 +40,27 @@ class HeldFolders : public FolderHold {
   // nothing. Asked of the volume once per held folder, which cannot change volume while it is
   // held open.
   static bool InMemoryOnly(const std::string& path);
+  // The owner, group and mode of file, which this process has just made in the folder of path (a
+  // path as Resolve takes it) with these permissions and has only written to since. Asked of the
+  // file the first time in each held folder, then remembered: the system gives each new file the
+  // same while the folder's own rules (its group, its set-group-ID bit, its default access list)
+  // stay, which a batch's hold is too short to see change.
+  static ErrorCode NewFileStatus(const std::string& path, int file, mode_t permissions,
+                                 struct stat& status);
 
  private:
+  // What the system gave a new file made with `asked` permissions.
+  struct NewFile {
+    mode_t asked;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+  };
   struct Held {
     std::string folder;
     int fd;
     signed char inMemory = -1;  // unknown until asked
+    std::vector<NewFile> newFiles;
   };
   Held* Find(std::string_view folder);
   // The held folder of path, held now if need be; none when the thread holds nothing, or the

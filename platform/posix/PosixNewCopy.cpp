@@ -34,6 +34,7 @@ ErrorCode PosixNewCopy::CreateFor(const std::string& target, mode_t permissions)
   folderPath_ = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
   const PathAt folder = HeldFolders::Resolve(folderPath_);
   inMemory_ = HeldFolders::InMemoryOnly(folderPath_);
+  created_ = permissions;
   file_.Reset(openat(folder.folder, folder.name, O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions));
   if (!file_.IsOpen()) {
     if (!NoAnonymousFiles(errno)) return errno;
@@ -73,7 +74,8 @@ ErrorCode PosixNewCopy::Finish(const SourceFile& source, bool exact, bool readOn
 
 ErrorCode PosixNewCopy::SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t permissions) {
   struct stat status;
-  if (fstat(file_.Get(), &status) != 0) return errno;
+  if (ErrorCode code = HeldFolders::NewFileStatus(folderPath_, file_.Get(), created_, status))
+    return code;
   if (status.st_uid != owner || status.st_gid != group) {
     // Only root may give a file away; anyone may give it one of their own groups.
     if (fchown(file_.Get(), owner, group) != 0 && status.st_gid != group)

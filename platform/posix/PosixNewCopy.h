@@ -46,6 +46,7 @@ class PosixNewCopy : public NewCopy {
   std::string folderPath_;
   std::string target_;
   std::string temporary_;  // empty while the file has no name
+  mode_t created_ = 0;     // the permissions it was made with
   bool published_ = false;
   bool inMemory_ = false;
 };

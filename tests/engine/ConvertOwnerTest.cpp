@@ -64,6 +64,48 @@ TEST_P(ConvertOwnerTest, KeepsTheOwnerAndPermissionsOfAnotherUsersGhosts) {
   }
 }
 
+// The copies of one batch are made in one folder: each still gets its own ghost's permissions
+// and, where the program may give them, its owner and group, whatever the copy before it needed.
+TEST(ConvertOwnerTest, EachGhostOfABatchKeepsItsOwnPermissionsAndOwner) {
+  struct Ghost {
+    const char* name;
+    mode_t mode;  // before; after, with its owner's write permission
+    uid_t owner;  // given only by root
+    gid_t group;
+  };
+  const uid_t me = geteuid();
+  const gid_t myGroup = getegid();
+  const Ghost ghosts[] = {
+      {"a01", 0644, me, myGroup},  {"b01", 0666, me, myGroup},   {"c01", 0644, 1234, 5678},
+      {"d01", 0644, me, myGroup},  {"e01", 0600, 1234, myGroup}, {"f01", 0666, me, 5678},
+      {"g01", 04644, me, myGroup}, {"h01", 0444, me, myGroup},
+  };
+  const bool root = me == 0;
+  // The system's mask takes bits away from every new file: a copy must give them back.
+  const mode_t mask = umask(022);
+  PosixFileSystem fs;
+  Installation at(fs);
+  for (const Ghost& ghost : ghosts) {
+    const std::string path = at.Old("ghosts", std::string(ghost.name) + ".grec");
+    WriteBytes(path, std::string(ghost.name) + " 2\r\n");
+    if (root) {
+      ASSERT_EQ(chown(path.c_str(), ghost.owner, ghost.group), 0);
+    }
+    ASSERT_EQ(chmod(path.c_str(), ghost.mode), 0);
+  }
+  at.converter.OnConvert();
+  umask(mask);
+  ASSERT_FALSE(at.state.errorFlag) << at.state.Console();
+  for (const Ghost& ghost : ghosts) {
+    SCOPED_TRACE(ghost.name);
+    const struct stat status = Status(at.New(std::string(ghost.name) + "_tv_ral.grec"));
+    EXPECT_EQ(status.st_mode & 07777, ghost.mode | S_IWUSR);
+    if (!root) continue;
+    EXPECT_EQ(status.st_uid, ghost.owner);
+    EXPECT_EQ(status.st_gid, ghost.group);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, ConvertOwnerTest,
                          testing::Values(OwnerCase{"one volume", false},
                                          OwnerCase{"old root on a volume of its own", true}));
