@@ -1,13 +1,15 @@
 #include "engine/Census.h"
 
-#include <vector>
+#include <string_view>
 
 namespace korvane {
 
 std::int32_t CountFound(FileSystem& fs, const std::string& pattern) {
-  std::vector<FoundFile> found;
-  if (fs.Find(pattern, found) != kSuccess) return 0;
-  return static_cast<std::int32_t>(found.size());
+  // Counted as found: a folder of many ghosts is never listed in full.
+  std::int32_t count = 0;
+  if (fs.FindEach(pattern, [&count](std::string_view, std::string_view) { ++count; }) != kSuccess)
+    return 0;
+  return count;
 }
 
 }  // namespace korvane

@@ -145,17 +145,15 @@ void Start(FileSystem& fs, ConversionPlan& plan) {
   fs.NamesIgnoreCase(plan.destination, plan.namesIgnoreCase);
   // One listing instead of a look at each new name; without it, each name is looked at. A name
   // whose hash is listed is looked at: the listing only spares the looks at the others.
-  plan.listed = true;
   try {
-    std::vector<FoundFile> entries;
-    if (fs.Find(plan.destination + kSeparator + "*", entries) != kSuccess) plan.listed = false;
-    plan.taken.reserve(entries.size());
-    for (const FoundFile& entry : entries)
-      plan.taken.push_back(HashOf(
-          NameKey(entry.path.substr(entry.path.rfind(kSeparator) + 1), plan.namesIgnoreCase)));
+    plan.listed = fs.FindEach(plan.destination + kSeparator + "*", [&plan](std::string_view,
+                                                                           std::string_view name) {
+      plan.taken.push_back(HashOf(NameKey(std::string(name), plan.namesIgnoreCase)));
+    }) == kSuccess;
   } catch (const std::exception&) {
     plan.listed = false;
   }
+  if (!plan.listed) plan.taken = {};
   std::sort(plan.taken.begin(), plan.taken.end());
   // Only the new names that several ghosts share need to be remembered as they are claimed; a
   // hash shared by chance costs a name remembered, never a ghost refused.
@@ -202,20 +200,14 @@ Passes PlanPasses(FileSystem& fs, const std::string& oldRoot) {
   return passes;
 }
 
-void FoundNames::Keep(const std::vector<FoundFile>& found) {
-  if (found.empty()) return;
-  // Found as the folder, a separator and the name: the path is made again from the two.
-  folder_ = found.front().path.substr(0, found.front().path.rfind(kSeparator));
-  // Sized once: a listing of many ghosts is never held twice.
-  std::size_t bytes = 0;
-  for (const FoundFile& file : found) bytes += file.path.size() - folder_.size();
-  names_.reserve(bytes);
-  for (const FoundFile& file : found) {
-    names_.append(file.path, folder_.size() + 1);
-    names_.push_back('\0');
-  }
-  size_ = found.size();
+void FoundNames::Keep(std::string_view folder, std::string_view name) {
+  if (size_ == 0) folder_ = folder;
+  names_.append(name);
+  names_.push_back('\0');
+  ++size_;
 }
+
+void FoundNames::Drop() { *this = {}; }
 
 std::string_view FoundNames::NextName(std::size_t& offset) const {
   const std::size_t end = names_.find('\0', offset);
@@ -244,19 +236,23 @@ ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes, const std::s
   plan.examine = examine;
   for (std::size_t pass = 0; pass < plan.passes.size(); ++pass) {
     PassPlan& passPlan = plan.passes[pass];
-    std::vector<FoundFile> found;
+    FoundNames& names = plan.found[pass];
+    // Each name is kept as the search hands it over: a pass of many ghosts is never listed in
+    // full beside its names.
     try {
-      if (passPlan.searchError == kSuccess) passPlan.searchError = fs.Find(passPlan.pattern, found);
+      if (passPlan.searchError == kSuccess)
+        passPlan.searchError = fs.FindEach(
+            passPlan.pattern,
+            [&names](std::string_view folder, std::string_view name) { names.Keep(folder, name); });
     } catch (const std::exception& failure) {
       passPlan.searchError = ExceptionCode(failure);
     }
     // A folder that cannot be read may still hold ghosts: the old folders must not be declared
     // safe to delete.
     if (passPlan.searchError != kSuccess) {
+      names.Drop();
       plan.errors = true;
-      continue;
     }
-    plan.found[pass].Keep(found);
   }
   return plan;
 }

@@ -63,8 +63,11 @@ struct PlannedGhost {
 // from them as it is planned, so that a plan of many ghosts holds little more than their names.
 class FoundNames {
  public:
-  // Every found file of one search, from one folder.
-  void Keep(const std::vector<FoundFile>& found);
+  // One more name found in the folder, as a search hands it over: every name of a pass comes
+  // from one folder.
+  void Keep(std::string_view folder, std::string_view name);
+  // Forgets every name: a search that failed found none that can be trusted.
+  void Drop();
   std::size_t Size() const { return size_; }
   // Whether a name starts at offset; the first starts at 0.
   bool HasNameAt(std::size_t offset) const { return offset < names_.size(); }
@@ -117,8 +120,8 @@ struct ConversionPlan {
 // PlanNext. Every search is made before any ghost moves, so a ghost moved into a folder that a
 // pass searches is never met again. With examine, each .grec's text is read when it is planned
 // to know its first word; without, the run finds it as it moves.
-ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes,
-                              const std::string& destination, bool examine);
+ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes, const std::string& destination,
+                              bool examine);
 
 // Plans the next ghost of the plan into ghost, in the order the run meets them: its new name and
 // step, and every problem known before it moves. Two ghosts that would take one name are told

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ struct FoundFile {
   std::string path;   // the search folder, made absolute, a separator and the entry's name
   std::string title;  // the entry's name without its last extension: "a.b.grec" gives "a.b"
 };
+
+// Told of one entry found by a wildcard search: its folder, as the search gives it, and its name.
+// Both are valid during the call only.
+using FoundEach = std::function<void(std::string_view folder, std::string_view name)>;
 
 // What a move makes of a file's bytes. The file system streams them through it, so that no file
 // is ever held whole in memory.
@@ -194,13 +199,19 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Replaces found with every entry whose name matches the last component of the pattern ('*'
-  // and '?' are the only wildcards, names compare ASCII case-insensitively), in directory order,
-  // listed in full before the caller touches any of them. A folder that does not exist, a path
-  // through a file and an empty last component are searches that found nothing: kSuccess with
-  // an empty list. A folder that cannot be read gives its error code and an empty list, so that
-  // it is never taken for an empty one.
-  virtual ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) = 0;
+  // Hands `each` every entry whose name matches the last component of the pattern ('*' and '?'
+  // are the only wildcards, names compare ASCII case-insensitively), in directory order, one at a
+  // time: the folder part of its path (made absolute) and its name, the path being the two with a
+  // separator between them. `each` changes nothing in that folder: a caller that moves what it
+  // finds keeps the names and moves them after the search, so that a file moved into the folder
+  // is never met twice. A folder that does not exist, a path through a file and an empty last
+  // component are searches that found nothing: kSuccess with no entry. A folder that cannot be
+  // read gives its error code, possibly after some entries: the caller then drops them, so that
+  // the folder is never taken for an empty or a smaller one.
+  virtual ErrorCode FindEach(const std::string& pattern, const FoundEach& each) = 0;
+  // Replaces found with every entry FindEach hands over, listed in full before the caller
+  // touches any of them; an empty list on failure.
+  ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found);
 
   // What the entry is, without following a link.
   virtual ErrorCode Status(const std::string& path, EntryStatus& status) = 0;

@@ -15,8 +15,8 @@ class FileSystemWrapper : public FileSystem {
   explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
   FileSystem& Target() const { return target_; }
 
-  ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override {
-    return target_.Find(pattern, found);
+  ErrorCode FindEach(const std::string& pattern, const FoundEach& each) override {
+    return target_.FindEach(pattern, each);
   }
   ErrorCode Status(const std::string& path, EntryStatus& status) override {
     return target_.Status(path, status);

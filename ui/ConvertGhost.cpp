@@ -1,3 +1,4 @@
+#include <string_view>
 #include <utility>
 
 #include "engine/Executor.h"
@@ -40,7 +41,9 @@ bool Converter::ConvertGhost(const FoundFile& found, const std::string& tag, boo
   plan.destination = NewGhostFolder(fs_, state.newRoot);
   const std::size_t pass = grec ? 0 : 1;
   plan.passes[pass] = {&set, grec ? ".grec" : ".boo_01", grec, {}, kSuccess};
-  plan.found[pass].Keep({found});
+  const std::string_view path = found.path;
+  const std::size_t separator = path.rfind(kSeparator);
+  plan.found[pass].Keep(path.substr(0, separator), path.substr(separator + 1));
   ConsoleLog log(state, fs_);
   GhostLines lines(log);
   return CarryOut(fs_, std::move(plan), nullptr, {&lines}).moved[pass] == 1;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -130,16 +131,16 @@ Times TimeDryRun(const GhostTree& tree, int ghosts) {
   return times;
 }
 
-// The listing of the largest pass alone, as the file system gives it: every name of the folder at
-// once, which a plan then keeps compactly.
+// The search of the largest pass alone, each name counted as the file system hands it over.
 Times TimeSearch(const GhostTree& tree, int ghosts) {
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
   const Stopwatch stopwatch;
-  std::vector<FoundFile> found;
-  const ErrorCode code = fs.Find(GhostPattern(fs, tree.oldRoot, kRalSet, ".grec"), found);
+  std::size_t found = 0;
+  const ErrorCode code = fs.FindEach(GhostPattern(fs, tree.oldRoot, kRalSet, ".grec"),
+                                     [&found](std::string_view, std::string_view) { ++found; });
   const Times times = stopwatch.Elapsed();
-  if (code != kSuccess || found.size() != static_cast<std::size_t>((ghosts + 3) / 4))
+  if (code != kSuccess || found != static_cast<std::size_t>((ghosts + 3) / 4))
     Fail("the search did not find every ghost");
   return times;
 }

@@ -11,7 +11,7 @@ namespace korvane {
 // The file system of Linux and other POSIX systems.
 class PosixFileSystem : public FileSystem {
  public:
-  ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
+  ErrorCode FindEach(const std::string& pattern, const FoundEach& each) override;
   ErrorCode Status(const std::string& path, EntryStatus& status) override;
   ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override;
   ErrorCode CreateCopy(const std::string& target, const SourceFile& source,

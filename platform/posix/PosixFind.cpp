@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "platform/FileTitle.h"
 #include "platform/WildcardMatch.h"
 #include "platform/posix/PosixFileSystem.h"
 
@@ -34,8 +33,7 @@ ErrorCode UnlessMissing(ErrorCode error) {
 
 }  // namespace
 
-ErrorCode PosixFileSystem::Find(const std::string& pattern, std::vector<FoundFile>& found) {
-  found.clear();
+ErrorCode PosixFileSystem::FindEach(const std::string& pattern, const FoundEach& each) {
   std::size_t slash = pattern.rfind('/');
   std::string wanted = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   if (wanted.empty()) return kSuccess;
@@ -52,23 +50,16 @@ ErrorCode PosixFileSystem::Find(const std::string& pattern, std::vector<FoundFil
 
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "/" : folder.c_str()));
   if (!dir) return UnlessMissing(errno);
-  // Every match is listed before the caller moves any of them, so a file moved into this
-  // folder is never found twice.
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir.get());
     if (entry == nullptr) break;
-    std::string name = entry->d_name;
+    const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (!MatchesWildcard(wanted, name)) continue;
-    found.push_back({folder + '/' + name, TitleOf(name)});
+    if (MatchesWildcard(wanted, name)) each(folder, name);
   }
   // A listing cut short is no listing: the caller must not take it for the whole folder.
-  if (const ErrorCode error = errno) {
-    found.clear();
-    return error;
-  }
-  return kSuccess;
+  return errno;
 }
 
 }  // namespace korvane

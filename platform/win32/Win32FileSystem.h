@@ -14,7 +14,7 @@ namespace korvane {
 // The file system of Windows, through the wide-character calls.
 class Win32FileSystem : public FileSystem {
  public:
-  ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
+  ErrorCode FindEach(const std::string& pattern, const FoundEach& each) override;
   ErrorCode Status(const std::string& path, EntryStatus& status) override;
   ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override;
   ErrorCode CreateCopy(const std::string& target, const SourceFile& source,

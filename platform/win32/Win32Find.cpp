@@ -1,4 +1,3 @@
-#include "platform/FileTitle.h"
 #include "platform/WildcardMatch.h"
 #include "platform/win32/FolderListing.h"
 #include "platform/win32/WideText.h"
@@ -25,8 +24,7 @@ ErrorCode MadeAbsolute(const std::string& folder, std::string& absolute) {
 
 // Every entry is listed and matched here, the same way on every platform: the system's own
 // matching also takes "?" for no character before a dot and looks at 8.3 short names.
-ErrorCode Win32FileSystem::Find(const std::string& pattern, std::vector<FoundFile>& found) {
-  found.clear();
+ErrorCode Win32FileSystem::FindEach(const std::string& pattern, const FoundEach& each) {
   const std::size_t separator = pattern.find_last_of("\\/");
   const std::string wanted =
       separator == std::string::npos ? pattern : pattern.substr(separator + 1);
@@ -38,18 +36,11 @@ ErrorCode Win32FileSystem::Find(const std::string& pattern, std::vector<FoundFil
   if (separator == std::string::npos || !IsAbsolutePath(pattern)) {
     if (const ErrorCode code = MadeAbsolute(folder, folder)) return code;
   }
-
-  // Listed in full before the caller moves any of them, so a file moved into this folder is
-  // never found twice.
-  std::vector<FoundFile> matches;
-  const ErrorCode code = ListFolder(folder, [&](const WIN32_FIND_DATAW& entry) {
+  // A listing cut short gives its code, which tells the caller to drop what it was handed.
+  return ListFolder(folder, [&](const WIN32_FIND_DATAW& entry) {
     const std::string name = Utf8(entry.cFileName);
-    if (MatchesWildcard(wanted, name)) matches.push_back({folder + '\\' + name, TitleOf(name)});
+    if (MatchesWildcard(wanted, name)) each(folder, name);
   });
-  // A listing cut short is no listing: the caller must not take it for the whole folder.
-  if (code != kSuccess) return code;
-  found = std::move(matches);
-  return kSuccess;
 }
 
 }  // namespace korvane

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/Plan.h"
+#include "folders/InstallationLayout.h"
 #include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
 #include "tests/support/FaultInjectingFileSystem.h"
@@ -202,6 +204,24 @@ TEST_F(ConvertRunTest, ReportsAGhostFolderThatCannotBeRead) {
                                   "old/ghosts_sib/ef.boo_01"}));
   EXPECT_EQ(ReadBytes(at.Old("ghosts_sib", "cd.grec")), "cd 1\r\n");
   EXPECT_EQ(ReadBytes(at.Old("ghosts_sib", "ef.boo_01")), "ef");
+}
+
+// A search that fails after handing over some names is no listing: the plan keeps none of them, so
+// their ghosts stay where they are and the old folders are never called safe to delete.
+TEST_F(ConvertRunTest, PlansNoGhostOfASearchThatFailedPartway) {
+  WriteBytes(at.Old("ghosts", "ab.grec"), "ab 1\r\n");
+  WriteBytes(at.Old("ghosts_sib", "cd.grec"), "cd 1\r\n");
+  WriteBytes(at.Old("ghosts_sib", "ef.grec"), "ef 1\r\n");
+  fs.FailFindOf(at.Old("ghosts_sib", "*.grec"), kInputOutput);
+
+  ConversionPlan plan = PlanConversion(fs, PlanPasses(fs, at.state.oldRoot),
+                                       NewGhostFolder(fs, at.state.newRoot), true);
+  EXPECT_EQ(plan.passes[2].searchError, kInputOutput);
+  EXPECT_EQ(plan.Ghosts(), 1u);
+  Files planned;
+  for (PlannedGhost ghost; PlanNext(fs, plan, ghost);) planned.push_back(ghost.from);
+  EXPECT_EQ(planned, Files{at.Old("ghosts", "ab.grec")});
+  EXPECT_TRUE(plan.errors);
 }
 
 // A run killed on a file system without anonymous files leaves its copy under a temporary name;

@@ -26,17 +26,15 @@ ErrorCode FaultInjectingFileSystem::Count(Op op) {
   return kSuccess;
 }
 
-ErrorCode FaultInjectingFileSystem::Find(const std::string& pattern,
-                                         std::vector<FoundFile>& found) {
+ErrorCode FaultInjectingFileSystem::FindEach(const std::string& pattern, const FoundEach& each) {
   findPatterns_.push_back(pattern);
+  // A search that fails or throws hands over what it finds first, as a listing cut short does:
+  // the caller must drop it.
+  const ErrorCode found = Target().FindEach(pattern, each);
   ErrorCode code = Count(Op::kFind);
   for (const auto& [failing, failure] : failingPatterns_)
     if (failing == pattern) code = failure;
-  if (code != kSuccess) {
-    found.clear();
-    return code;
-  }
-  return Target().Find(pattern, found);
+  return code != kSuccess ? code : found;
 }
 
 ErrorCode FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {

@@ -27,19 +27,19 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
 
   explicit FaultInjectingFileSystem(FileSystem& real) : FileSystemWrapper(real) {}
 
-  // The n-th call (1-based, counted since construction) of op fails with code; a failing Find
-  // also gives an empty list.
+  // The n-th call (1-based, counted since construction) of op fails with code; a search that
+  // fails (or throws) first hands over every entry it finds, as a listing cut short may.
   void FailNth(Op op, int n, ErrorCode code);
   // The n-th call of op throws std::bad_alloc, as an allocation that fails inside it would.
   void ThrowNth(Op op, int n);
-  // Every Find for exactly this pattern fails with code.
+  // Every search for exactly this pattern fails with code, after handing over its entries.
   void FailFindOf(const std::string& pattern, ErrorCode code);
   // How many calls of op were made, failed ones included.
   int Calls(Op op) const { return calls_[Index(op)]; }
-  // The pattern of every Find, in order.
+  // The pattern of every search, in order.
   const std::vector<std::string>& FindPatterns() const { return findPatterns_; }
 
-  ErrorCode Find(const std::string& pattern, std::vector<FoundFile>& found) override;
+  ErrorCode FindEach(const std::string& pattern, const FoundEach& each) override;
   ErrorCode Rename(const std::string& from, const std::string& to) override;
   ErrorCode CreateCopy(const std::string& target, const SourceFile& source,
                        std::unique_ptr<NewCopy>& copy) override;
