@@ -46,9 +46,9 @@ int RunUndo(const Options& options) {
                stderr);
     return kRunErrors;
   }
-  // The history read the runs' summaries; the undo needs every ghost of this one.
-  Journal run;
-  ReadJournal(fs, found->path, run);
+  // As the history read it, from its summary: the undo reads its ghosts from the journal as it
+  // goes.
+  Journal run = *found;
   if (!run.headerRead) {
     std::fputs(
         TerminalText("korvane-cli: the journal of the run " + run.id + " is damaged (" + run.path +
@@ -70,14 +70,17 @@ int RunUndo(const Options& options) {
           stderr);
       return kUsage;
     }
-    if (!AskYesNo("Put the " + std::to_string(run.entries.size()) + " ghosts of the run " + run.id +
-                  " (" + RunTime(run.header.time) + ") back into " + run.header.oldRoot + " ?")) {
+    if (!AskYesNo("Put the " + std::to_string(run.ghosts) + " ghosts of the run " + run.id + " (" +
+                  RunTime(run.header.time) + ") back into " + run.header.oldRoot + " ?")) {
       std::fputs("korvane-cli: not undone; nothing was changed\n", stderr);
       return kRunErrors;
     }
   }
 
-  const UndoResult result = UndoRun(fs, run, options.dryRun);
+  // Every check of the journal is made before the first ghost is given, so a refusal prints none.
+  const UndoResult result = UndoRun(fs, run, options.dryRun, [&](const UndoneGhost& ghost) {
+    PrintGhost(fs, ghost, options.dryRun, options.json);
+  });
   if (result.locked) {
     std::fputs("korvane-cli: another run holds the folder of this run; nothing was changed\n",
                stderr);
@@ -87,16 +90,14 @@ int RunUndo(const Options& options) {
     std::fputs(TerminalText("korvane-cli: " + refusal + "\n").c_str(), stderr);
     return kRunErrors;
   }
-  for (const UndoneGhost& ghost : result.ghosts)
-    PrintGhost(fs, ghost, options.dryRun, options.json);
-  const std::size_t back = GhostsBack(result);
+  const std::size_t back = result.Back();
   // What the journal cannot account for: ghosts moved after its last whole batch, if any.
   const std::string damage = UndoDamage(run);
-  const std::string total = std::to_string(back) + " of " + std::to_string(result.ghosts.size());
+  const std::string total = std::to_string(back) + " of " + std::to_string(result.Looked());
   if (options.json) {
     JsonObject totals("totals");
     totals.Number("back", static_cast<std::int64_t>(back))
-        .Number("ghosts", static_cast<std::int64_t>(result.ghosts.size()))
+        .Number("ghosts", static_cast<std::int64_t>(result.Looked()))
         .Flag("complete", result.Complete());
     if (result.damaged) totals.Text("damaged", damage);
     totals.Print();

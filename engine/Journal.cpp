@@ -5,11 +5,13 @@
 #include <concepts>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "engine/ContentHash.h"
 #include "engine/GhostSets.h"
@@ -502,12 +504,194 @@ void NameJournal(const std::string& path, Journal& journal) {
   if (journal.id.ends_with(kExtension)) journal.id.resize(journal.id.size() - kExtension.size());
 }
 
-// Names the journal and reads its bytes; without them, it is damaged.
-ErrorCode ReadJournalFile(FileSystem& fs, const std::string& path, Journal& journal,
-                          std::string& bytes) {
-  NameJournal(path, journal);
-  journal.damaged = true;
-  return fs.ReadSmallFile(path, bytes);
+// No line of a journal is longer than two of the longest paths a system makes, escaped: a longer
+// one is damage, and is not held.
+constexpr std::size_t kLongestLine = 4u << 20;
+
+// Where a reading stands after a line: how many bytes of whole lines it took, and their check.
+struct Mark {
+  std::uint64_t offset = 0;
+  ContentHash taken;
+};
+
+// Reads a journal's bytes as they come, in chunks of any size: its header, then its entries a
+// whole batch at a time, each batch handed on once its closing line is read (in a journal of the
+// first version, which closes none, each entry alone). It stops at the first line that is cut
+// short, fails its check or is out of place: that line and every one after it are damaged.
+class JournalParser {
+ public:
+  // Given the header, the entries of each whole batch (none after the header line) and where the
+  // reading stands after the line that closed them.
+  using Batch = std::function<void(const JournalHeader& header, std::vector<JournalEntry>& entries,
+                                   const Mark& after)>;
+
+  explicit JournalParser(Batch batch) : handOn_(std::move(batch)) {}
+  // Goes on from a mark after the header, in a journal of that version and header.
+  JournalParser(Batch batch, int version, JournalHeader header, const Mark& mark)
+      : handOn_(std::move(batch)),
+        header_(std::move(header)),
+        headerRead_(true),
+        version_(version),
+        mark_(mark) {}
+
+  // Takes the next bytes; false once it stopped.
+  bool Add(std::string_view bytes);
+  // What the lines said of the journal: its header and whether it is undone; damaged unless
+  // every byte given was read into whole lines of a header and of whole batches.
+  void Into(Journal& journal) const {
+    journal.header = header_;
+    journal.headerRead = headerRead_;
+    journal.undone = undone_;
+    journal.damaged = stopped_ || !cut_.empty() || !batch_.empty() || !headerRead_;
+  }
+  int Version() const { return version_; }
+
+ private:
+  bool Take(std::string_view line);
+  void HandOn(std::vector<JournalEntry>& entries) { handOn_(header_, entries, mark_); }
+
+  Batch handOn_;
+  JournalHeader header_;
+  bool headerRead_ = false;
+  bool undone_ = false;
+  int version_ = 0;
+  Mark mark_;
+  bool stopped_ = false;
+  std::string cut_;  // the start of a line that the bytes given so far cut short
+  std::vector<std::string> fields_;
+  std::vector<JournalEntry> batch_;  // the entries of the batch not yet closed
+};
+
+bool JournalParser::Add(std::string_view bytes) {
+  while (!stopped_ && !bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) {
+      stopped_ = cut_.size() + bytes.size() > kLongestLine;
+      if (!stopped_) cut_.append(bytes);
+      break;
+    }
+    std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end + 1);
+    if (!cut_.empty()) {
+      cut_.append(line);
+      line = cut_;
+    }
+    stopped_ = !Take(line);
+    cut_.clear();
+  }
+  return !stopped_;
+}
+
+bool JournalParser::Take(std::string_view line) {
+  const std::vector<std::string>& fields = fields_;
+  if (line.size() > kLongestLine || !SplitLine(line, fields_)) return false;
+  mark_.offset += line.size() + 1;
+  mark_.taken.Add(line);
+  mark_.taken.Add("\n");
+  const bool tagged = version_ >= 5;
+  const std::span<const std::string> tags = std::span(fields).subspan(1);
+  JournalHeader& header = header_;
+  if (!headerRead_) {
+    if (fields.size() < 2 || fields[0] != kMagic || fields[1].size() != 1 || fields[1][0] < '1' ||
+        fields[1][0] > '0' + kVersion)
+      return false;
+    version_ = fields[1][0] - '0';
+    if (version_ >= 5 ? !DecodeLine(tags.subspan(1), header)
+                      : fields.size() != 5 || !ParseNumber(fields[2], header.time))
+      return false;
+    if (version_ < 5) {
+      header.oldRoot = fields[3];
+      header.newRoot = fields[4];
+    }
+    headerRead_ = true;
+    std::vector<JournalEntry> none;
+    HandOn(none);
+  } else if (fields[0] == kUndone) {
+    undone_ = true;
+  } else if (fields[0] == kFolder && version_ >= 3) {
+    RecordedFolder& folder = header.oldFolders.emplace_back();
+    if (tagged ? !DecodeLine(tags, folder)
+               : fields.size() != 3 || !ParseNumber(fields[2], folder.permissions, 8))
+      return false;
+    folder.path = UnderRoot(header.oldRoot, tagged ? std::move(folder.path) : fields[1]);
+  } else if (fields[0] == kPlace && version_ >= 4) {
+    FolderPlace& place = header.places.emplace_back();
+    if (tagged ? !DecodeLine(tags, place) : fields.size() != 3) return false;
+    if (!tagged) place = {fields[1], fields[2]};
+  } else if (fields[0] == kBatch && version_ >= 2) {
+    BatchEnd closing;
+    if (tagged ? !DecodeLine(tags, closing)
+               : fields.size() != 2 || !ParseNumber(fields[1], closing.ghosts))
+      return false;
+    if (closing.ghosts != batch_.size()) return false;
+    HandOn(batch_);
+    batch_.clear();
+  } else {
+    JournalEntry entry;
+    entry.kind = fields[0] == kMoved ? JournalEntry::Kind::kMoved : JournalEntry::Kind::kRewritten;
+    if (tagged ? (fields[0] != kMoved && fields[0] != kRewritten) || !DecodeLine(tags, entry) ||
+                     (entry.kind == JournalEntry::Kind::kRewritten &&
+                      !KnownInsertion(entry.rewrite.insertion))
+               : !ParseEntry(fields,
+                             version_ == 1  ? 3
+                             : version_ < 4 ? 6
+                                            : 7,
+                             entry))
+      return false;
+    if (version_ >= 3) {
+      entry.oldPath = UnderRoot(header.oldRoot, std::move(entry.oldPath));
+      entry.newPath = UnderRoot(header.newRoot, std::move(entry.newPath));
+    }
+    if (version_ > 1) {
+      batch_.push_back(std::move(entry));
+    } else {
+      std::vector<JournalEntry> alone(1, std::move(entry));
+      HandOn(alone);
+    }
+  }
+  return true;
+}
+
+// Opens a journal file to be read a chunk at a time; one far larger than any run writes is
+// refused unread.
+ErrorCode OpenJournal(FileSystem& fs, const std::string& path, std::unique_ptr<SourceFile>& file) {
+  if (ErrorCode code = fs.OpenStateFile(path, file)) return code;
+  if (file->Status().size <= kSmallFileLimit) return kSuccess;
+  file.reset();
+  return kTooLarge;
+}
+
+// Gives the parser the file's bytes from begin up to end, a chunk at a time, until it stops.
+ErrorCode ParseFile(SourceFile& file, std::uint64_t begin, std::uint64_t end,
+                    JournalParser& parser) {
+  std::string_view chunk;
+  bool fromHole = false;
+  for (std::uint64_t offset = begin; offset < end; offset += chunk.size()) {
+    if (ErrorCode code = file.ChunkAt(offset, chunk, fromHole)) return code;
+    if (chunk.empty()) break;
+    chunk = chunk.substr(
+        0, static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - offset)));
+    if (!parser.Add(chunk)) break;
+  }
+  return kSuccess;
+}
+
+// Moves a header's folders from under its roots to under others, which it then names.
+void RelocateHeader(JournalHeader& header, const std::string& oldRoot, const std::string& newRoot) {
+  for (RecordedFolder& folder : header.oldFolders) MoveUnder(folder.path, header.oldRoot, oldRoot);
+  for (FolderPlace& place : header.places)
+    for (std::string* path : {&place.path, &place.real}) {
+      MoveUnder(*path, header.oldRoot, oldRoot);
+      MoveUnder(*path, header.newRoot, newRoot);
+    }
+  header.oldRoot = oldRoot;
+  header.newRoot = newRoot;
+}
+
+// Moves an entry from under the roots of one header to under those of another.
+void RelocateEntry(JournalEntry& entry, const JournalHeader& from, const JournalHeader& to) {
+  MoveUnder(entry.oldPath, from.oldRoot, to.oldRoot);
+  MoveUnder(entry.newPath, from.newRoot, to.newRoot);
 }
 }  // namespace
 
@@ -586,19 +770,10 @@ void JournalWriter::Finish() {
 }
 
 void RelocateJournal(Journal& journal, const std::string& oldRoot, const std::string& newRoot) {
-  JournalHeader& header = journal.header;
-  for (JournalEntry& entry : journal.entries) {
-    MoveUnder(entry.oldPath, header.oldRoot, oldRoot);
-    MoveUnder(entry.newPath, header.newRoot, newRoot);
-  }
-  for (RecordedFolder& folder : header.oldFolders) MoveUnder(folder.path, header.oldRoot, oldRoot);
-  for (FolderPlace& place : header.places)
-    for (std::string* path : {&place.path, &place.real}) {
-      MoveUnder(*path, header.oldRoot, oldRoot);
-      MoveUnder(*path, header.newRoot, newRoot);
-    }
-  header.oldRoot = oldRoot;
-  header.newRoot = newRoot;
+  const JournalHeader recorded = journal.header;
+  RelocateHeader(journal.header, oldRoot, newRoot);
+  for (JournalEntry& entry : journal.entries) RelocateEntry(entry, recorded, journal.header);
+  journal.relocated = true;
 }
 
 ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time) {
@@ -616,84 +791,21 @@ ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time)
 }
 
 ErrorCode ParseJournal(std::string_view bytes, Journal& journal) {
-  journal.header = {};
   journal.entries.clear();
-  journal.undone = false;
-  journal.headerRead = false;
-  std::string_view rest = bytes;
-  std::vector<std::string> fields;
-  int version = 0;
-  JournalHeader& header = journal.header;
-  // The entries of a batch not yet closed.
-  std::vector<JournalEntry> batch;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    // A line without its LF was cut short.
-    if (end == std::string_view::npos || !SplitLine(rest.substr(0, end), fields)) break;
-    rest.remove_prefix(end + 1);
-    const bool tagged = version >= 5;
-    const std::span<const std::string> tags = std::span(fields).subspan(1);
-    if (!journal.headerRead) {
-      if (fields.size() < 2 || fields[0] != kMagic || fields[1].size() != 1 || fields[1][0] < '1' ||
-          fields[1][0] > '0' + kVersion)
-        break;
-      version = fields[1][0] - '0';
-      if (version >= 5 ? !DecodeLine(tags.subspan(1), header)
-                       : fields.size() != 5 || !ParseNumber(fields[2], header.time))
-        break;
-      if (version < 5) {
-        header.oldRoot = fields[3];
-        header.newRoot = fields[4];
-      }
-      journal.headerRead = true;
-    } else if (fields[0] == kUndone) {
-      journal.undone = true;
-    } else if (fields[0] == kFolder && version >= 3) {
-      RecordedFolder& folder = header.oldFolders.emplace_back();
-      if (tagged ? !DecodeLine(tags, folder)
-                 : fields.size() != 3 || !ParseNumber(fields[2], folder.permissions, 8))
-        break;
-      folder.path = UnderRoot(header.oldRoot, tagged ? std::move(folder.path) : fields[1]);
-    } else if (fields[0] == kPlace && version >= 4) {
-      FolderPlace& place = header.places.emplace_back();
-      if (tagged ? !DecodeLine(tags, place) : fields.size() != 3) break;
-      if (!tagged) place = {fields[1], fields[2]};
-    } else if (fields[0] == kBatch && version >= 2) {
-      BatchEnd closing;
-      if (tagged ? !DecodeLine(tags, closing)
-                 : fields.size() != 2 || !ParseNumber(fields[1], closing.ghosts))
-        break;
-      if (closing.ghosts != batch.size()) break;
-      std::move(batch.begin(), batch.end(), std::back_inserter(journal.entries));
-      batch.clear();
-    } else {
-      JournalEntry entry;
-      entry.kind =
-          fields[0] == kMoved ? JournalEntry::Kind::kMoved : JournalEntry::Kind::kRewritten;
-      if (tagged ? (fields[0] != kMoved && fields[0] != kRewritten) || !DecodeLine(tags, entry) ||
-                       (entry.kind == JournalEntry::Kind::kRewritten &&
-                        !KnownInsertion(entry.rewrite.insertion))
-                 : !ParseEntry(fields,
-                               version == 1  ? 3
-                               : version < 4 ? 6
-                                             : 7,
-                               entry))
-        break;
-      if (version >= 3) {
-        entry.oldPath = UnderRoot(header.oldRoot, std::move(entry.oldPath));
-        entry.newPath = UnderRoot(header.newRoot, std::move(entry.newPath));
-      }
-      (version == 1 ? journal.entries : batch).push_back(std::move(entry));
-    }
-  }
+  JournalParser parser([&](const JournalHeader&, std::vector<JournalEntry>& batch, const Mark&) {
+    std::move(batch.begin(), batch.end(), std::back_inserter(journal.entries));
+  });
+  parser.Add(bytes);
+  parser.Into(journal);
   journal.ghosts = journal.entries.size();
-  journal.damaged = !rest.empty() || !batch.empty() || !journal.headerRead;
   return journal.headerRead ? kSuccess : kInvalidData;
 }
 
 ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal) {
+  NameJournal(path, journal);
+  journal.damaged = true;
   std::string bytes;
-  if (ErrorCode code = ReadJournalFile(fs, path, journal, bytes)) return code;
+  if (ErrorCode code = fs.ReadSmallFile(path, bytes)) return code;
   const ErrorCode code = ParseJournal(bytes, journal);
   if (!journal.undone) journal.undone = MarkedUndone(fs, path);
   return code;
@@ -712,17 +824,131 @@ ErrorCode ReadJournalSummary(FileSystem& fs, const std::string& path, Journal& j
   // Its size and time before it is read: a summary must not vouch for bytes written since.
   EntryStatus before;
   const bool known = fs.Status(path, before) == kSuccess;
-  std::string bytes;
-  if (ErrorCode code = ReadJournalFile(fs, path, journal, bytes)) return code;
-  const ErrorCode code = ParseJournal(bytes, journal);
-  // A listing holds no ghost of any run.
-  journal.entries = {};
-  if (code == kSuccess && known && before.size == bytes.size())
+  NameJournal(path, journal);
+  journal.damaged = true;
+  // Read a chunk at a time, its ghosts counted, none of them held.
+  std::unique_ptr<SourceFile> file;
+  ErrorCode code = OpenJournal(fs, path, file);
+  JournalParser parser([&](const JournalHeader&, std::vector<JournalEntry>& batch, const Mark&) {
+    journal.ghosts += batch.size();
+  });
+  if (code == kSuccess) code = ParseFile(*file, 0, file->Status().size, parser);
+  if (code != kSuccess) {
+    NameJournal(path, journal);
+    journal.damaged = true;
+    return code;
+  }
+  parser.Into(journal);
+  code = journal.headerRead ? kSuccess : kInvalidData;
+  if (code == kSuccess && known && before.size == file->Status().size)
     WriteSummary(fs, path,
-                 {before.size, before.modified, std::string(LastCheck(bytes)), journal.header,
-                  journal.ghosts, journal.undone, journal.damaged});
+                 {before.size, before.modified, LastCheck(*file), journal.header, journal.ghosts,
+                  journal.undone, journal.damaged});
   if (!journal.undone) journal.undone = MarkedUndone(fs, path);
   return code;
+}
+
+ErrorCode JournalEntries::Start(FileSystem& fs, const Journal& journal, const Each& each) {
+  segments_.clear();
+  segment_.clear();
+  file_.reset();
+  if (journal.entries.size() >= journal.ghosts) {
+    whole_ = &journal;
+    left_ = journal.entries.size();
+    header_ = journal.header;
+    damaged_ = journal.damaged;
+    for (const JournalEntry& entry : journal.entries) each(entry);
+    return kSuccess;
+  }
+  whole_ = nullptr;
+  relocated_ = journal.relocated;
+  header_ = {};
+  damaged_ = true;
+  if (ErrorCode code = OpenJournal(fs, journal.path, file_)) return code;
+  // Groups of whole batches, each read again later as one: large enough to be few, small enough
+  // to be held.
+  constexpr std::size_t kSegmentEntries = 1024;
+  // The header as the undo takes it: its roots as soon as they are read, for the entries, and its
+  // folders once every line before the entries is read too.
+  const auto take = [&](const JournalHeader& header) {
+    recorded_ = header;
+    header_ = header;
+    // The ghosts go where the journal given was put.
+    if (relocated_) RelocateHeader(header_, journal.header.oldRoot, journal.header.newRoot);
+  };
+  Segment open;
+  bool headerRead = false;
+  JournalParser parser(
+      [&](const JournalHeader& header, std::vector<JournalEntry>& batch, const Mark& after) {
+        if (!headerRead) take(header);
+        headerRead = true;
+        for (JournalEntry& entry : batch) {
+          Place(entry);
+          each(entry);
+        }
+        open.entries += batch.size();
+        open.end = after.offset;
+        open.after = after.taken.Value();
+        if (open.entries > 0 && open.entries < kSegmentEntries) return;
+        if (open.entries > 0) segments_.push_back(open);
+        open = {after.offset, after.offset, 0, after.taken, after.taken.Value()};
+      });
+  const ErrorCode code = ParseFile(*file_, 0, file_->Status().size, parser);
+  if (open.entries > 0) segments_.push_back(open);
+  Journal read;
+  parser.Into(read);
+  if (headerRead) {
+    take(read.header);
+  } else {
+    header_ = read.header;
+  }
+  version_ = parser.Version();
+  damaged_ = read.damaged || code != kSuccess;
+  return code;
+}
+
+void JournalEntries::Place(JournalEntry& entry) const {
+  if (relocated_) RelocateEntry(entry, recorded_, header_);
+}
+
+bool JournalEntries::Previous(std::size_t most, std::vector<JournalEntry>& entries) {
+  entries.clear();
+  if (whole_ != nullptr) {
+    for (; left_ > 0 && entries.size() < most; --left_)
+      entries.push_back(whole_->entries[left_ - 1]);
+    return !entries.empty();
+  }
+  while (entries.size() < most && (!segment_.empty() || ReadSegment())) {
+    entries.push_back(std::move(segment_.back()));
+    segment_.pop_back();
+  }
+  return !entries.empty();
+}
+
+bool JournalEntries::ReadSegment() {
+  if (segments_.empty()) return false;
+  const Segment segment = segments_.back();
+  segments_.pop_back();
+  Mark reached{segment.begin, segment.before};
+  JournalParser parser(
+      [&](const JournalHeader&, std::vector<JournalEntry>& batch, const Mark& after) {
+        for (JournalEntry& entry : batch) {
+          Place(entry);
+          segment_.push_back(std::move(entry));
+        }
+        reached = after;
+      },
+      version_, recorded_, reached);
+  if (ParseFile(*file_, segment.begin, segment.end, parser) == kSuccess &&
+      reached.offset == segment.end && reached.taken.Value() == segment.after &&
+      segment_.size() == segment.entries)
+    return true;
+  // Bytes that changed since they were read through, and were checked then, are not undone:
+  // neither are the entries before them.
+  segment_.clear();
+  segments_.clear();
+  damaged_ = true;
+  return false;
 }
 
 ErrorCode ListJournals(FileSystem& fs, const std::string& folder, std::vector<std::string>& paths) {

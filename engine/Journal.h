@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/ContentHash.h"
 #include "engine/UndoRewrite.h"
 #include "platform/FileSystem.h"
 
@@ -71,6 +73,9 @@ struct Journal {
   bool undone = false;                // an undo put every ghost back
   bool damaged = false;  // not read whole: lines after the last whole batch were left out
   bool headerRead = false;
+  // RelocateJournal put its ghosts under other roots than its file records: entries read from the
+  // file later go there too.
+  bool relocated = false;
 };
 
 // Writes the journal of one run.
@@ -109,7 +114,7 @@ ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time)
 
 // Reads the bytes of a journal up to its last whole batch, into all but the journal's path, id and
 // the mark of an undo beside it. Bytes without a whole header are read as damaged, without header
-// (kInvalidData).
+// (kInvalidData). A line longer than any path makes reads as damaged too.
 ErrorCode ParseJournal(std::string_view bytes, Journal& journal);
 
 // Reads a journal file up to its last whole batch (ParseJournal), and the mark of an undo.
@@ -120,6 +125,51 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
 // that summary still matches the journal, else from the journal read whole, entries and all, and
 // a summary is then written for the next listing.
 ErrorCode ReadJournalSummary(FileSystem& fs, const std::string& path, Journal& journal);
+
+// The entries of a journal as an undo takes them: every one once in the journal's order, then
+// again a few at a time from the last. A journal read whole gives them from memory. One without its
+// entries (as a listing gives it, ReadRuns) gives them from its file, never holding them all: read
+// through once by Start, and then again a group at a time through the file held open since; bytes
+// that changed in between end the entries there, and the journal is then damaged.
+class JournalEntries {
+ public:
+  using Each = std::function<void(const JournalEntry& entry)>;
+
+  // Gives every entry of the journal's whole batches to each, in order, the header known by then.
+  // An error reading the file leaves the journal damaged, its entries those read before it.
+  ErrorCode Start(FileSystem& fs, const Journal& journal, const Each& each);
+  const JournalHeader& Header() const { return header_; }
+  bool Damaged() const { return damaged_; }
+  // Fills entries with at most most of those before the ones it gave so far, the last first;
+  // false when none is left.
+  bool Previous(std::size_t most, std::vector<JournalEntry>& entries);
+
+ private:
+  // Where a group of whole batches read again starts and ends in the file, how many entries it
+  // holds, and the check of every line before it and of every line up to its end.
+  struct Segment {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    std::size_t entries = 0;
+    ContentHash before;
+    std::uint64_t after = 0;
+  };
+
+  // Puts an entry read from the file where the journal given was put.
+  void Place(JournalEntry& entry) const;
+  bool ReadSegment();
+
+  const Journal* whole_ = nullptr;  // a journal read whole: its entries
+  std::size_t left_ = 0;            // of them, those not yet given again
+  JournalHeader header_;            // as the undo takes it
+  bool damaged_ = false;
+  JournalHeader recorded_;  // as the file records it
+  bool relocated_ = false;
+  int version_ = 0;
+  std::unique_ptr<SourceFile> file_;
+  std::vector<Segment> segments_;
+  std::vector<JournalEntry> segment_;  // the entries of the segment read last, not yet given
+};
 
 // The journals in the state folder, oldest first: in the order of their numbers, after those of
 // the first version, which were named after local times.

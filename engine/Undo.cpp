@@ -63,23 +63,46 @@ bool IsGhostPathUnder(std::string_view path, std::string_view base,
   return IsGhostName(rest);
 }
 
-// The first path of the journal that is no ghost of its run's installations; empty when none.
-std::string InvalidPath(FileSystem& fs, const Journal& journal) {
-  const JournalHeader& header = journal.header;
-  // The run recorded its new paths under the real path of the new ghost folder.
-  std::string realFolder;
-  fs.RealPath(WrittenNewGhostFolder(header.newRoot), realFolder);
-  for (const JournalEntry& entry : journal.entries) {
+// What an undo learns of a journal's entries before it moves any: the first path that is no ghost
+// of the run's installations, and each ghost folder once, in the order the entries name them.
+class Survey {
+ public:
+  Survey(FileSystem& fs, const JournalEntries& entries) : fs_(fs), entries_(entries) {}
+
+  void Take(const JournalEntry& entry) {
+    if (!invalidPath.empty()) return;
+    const JournalHeader& header = entries_.Header();
+    // The run recorded its new paths under the real path of the new ghost folder.
+    if (!realFolder_) fs_.RealPath(WrittenNewGhostFolder(header.newRoot), realFolder_.emplace());
     if (std::none_of(std::begin(kGhostSets), std::end(kGhostSets), [&](const GhostSet* set) {
           return IsGhostPathUnder(entry.oldPath, header.oldRoot, {set->folder});
-        }))
-      return entry.oldPath;
+        })) {
+      invalidPath = entry.oldPath;
+      return;
+    }
     if (!IsGhostPathUnder(entry.newPath, header.newRoot, {kSystemFolder, kNewGhostFolder}) &&
-        !IsGhostPathUnder(entry.newPath, realFolder, {}))
-      return entry.newPath;
+        !IsGhostPathUnder(entry.newPath, *realFolder_, {})) {
+      invalidPath = entry.newPath;
+      return;
+    }
+    for (const std::string* path : {&entry.oldPath, &entry.newPath}) {
+      std::string folder = FolderOf(*path);
+      if (!known.insert(folder).second) continue;
+      if (path == &entry.oldPath) oldFolders.push_back(folder);
+      folders.push_back(std::move(folder));
+    }
   }
-  return {};
-}
+
+  std::string invalidPath;
+  std::vector<std::string> folders;
+  std::vector<std::string> oldFolders;  // those the entries' old paths name
+  std::set<std::string> known;
+
+ private:
+  FileSystem& fs_;
+  const JournalEntries& entries_;
+  std::optional<std::string> realFolder_;
+};
 
 // Whether an existing ghost folder is still a folder of the run: a folder, or a link that leads
 // where it led when the run started.
@@ -95,16 +118,12 @@ bool FolderOfTheRun(FileSystem& fs, const JournalHeader& header, const std::stri
 
 // The first ghost folder of the journal that is now no folder of the run; empty when none. A
 // missing old folder is made again.
-std::string LinkedFolder(FileSystem& fs, const Journal& journal) {
-  std::set<std::string> folders;
-  for (const JournalEntry& entry : journal.entries) {
-    for (const std::string* path : {&entry.oldPath, &entry.newPath}) {
-      const std::string folder = FolderOf(*path);
-      EntryStatus status;
-      if (folders.insert(folder).second && fs.Status(folder, status) == kSuccess &&
-          !FolderOfTheRun(fs, journal.header, folder, status))
-        return folder;
-    }
+std::string LinkedFolder(FileSystem& fs, const JournalHeader& header,
+                         const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    EntryStatus status;
+    if (fs.Status(folder, status) == kSuccess && !FolderOfTheRun(fs, header, folder, status))
+      return folder;
   }
   return {};
 }
@@ -169,9 +188,8 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
 
 // Makes again an old ghost folder deleted after the run, as its summary advised, with the
 // permissions it had then (the run could empty it, so they let its owner write).
-void MakeDeletedFolder(FileSystem& fs, const JournalHeader& header, const std::string& folder,
-                       std::set<std::string>& looked) {
-  if (folder.empty() || !looked.insert(folder).second || fs.EntryExists(folder) == kSuccess) return;
+void MakeDeletedFolder(FileSystem& fs, const JournalHeader& header, const std::string& folder) {
+  if (folder.empty() || fs.EntryExists(folder) == kSuccess) return;
   if (fs.MakeFolder(folder) != kSuccess) return;
   for (const RecordedFolder& recorded : header.oldFolders)
     if (recorded.path == folder) fs.SetPermissions(folder, recorded.permissions);
@@ -188,33 +206,30 @@ void RestorePermissions(FileSystem& fs, const JournalEntry& entry) {
   fs.SetPermissions(entry.oldPath, entry.permissions);
 }
 
-// Moves back, in batches, the ghosts that can go back: the batch looks at each as it goes. The
-// ghost folders are held from the start, and one that changed stops the undo before its next batch.
-void MoveBack(FileSystem& fs, const JournalHeader& header,
-              const std::vector<const JournalEntry*>& entries, std::vector<UndoneGhost>& ghosts) {
+// Moves back, in batches, the ghosts that can go back, last first: the batch looks at each as it
+// goes. The ghost folders are held from the start, and one that changed stops the undo before its
+// next batch.
+void MoveBack(FileSystem& fs, const JournalHeader& header, const Survey& survey,
+              JournalEntries& entries, const UndoListener& report) {
   const std::size_t kBatch = BatchLimitsFor(fs).ghosts;
   constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
-  std::set<std::string> folders, made;
-  for (const JournalEntry* entry : entries) {
-    MakeDeletedFolder(fs, header, FolderOf(entry->oldPath), made);
-    folders.insert(FolderOf(entry->oldPath));
-    folders.insert(FolderOf(entry->newPath));
-  }
-  RunFolders held(fs, folders);
-  for (std::size_t first = 0; first < entries.size(); first += kBatch) {
-    const std::size_t end = std::min(entries.size(), first + kBatch);
+  for (const std::string& folder : survey.oldFolders) MakeDeletedFolder(fs, header, folder);
+  RunFolders held(fs, survey.known);
+  std::vector<JournalEntry> batch;
+  while (entries.Previous(kBatch, batch)) {
     if (held.Changed()) {
-      for (std::size_t at = first; at < entries.size(); ++at)
-        ghosts.push_back(
-            {entries[at]->newPath, entries[at]->oldPath, Outcome::kFolderChanged, kSuccess});
+      do {
+        for (const JournalEntry& entry : batch)
+          report({entry.newPath, entry.oldPath, Outcome::kFolderChanged, kSuccess});
+      } while (entries.Previous(kBatch, batch));
       return;
     }
     std::vector<MoveJob> jobs;
     std::deque<UndoRewrite> rewrites;
     // A ghost that is no longer as the run moved it stays out of the batch.
-    std::vector<std::size_t> jobOf(end - first, kNoJob);
-    for (std::size_t at = first; at < end; ++at) {
-      const JournalEntry& entry = *entries[at];
+    std::vector<std::size_t> jobOf(batch.size(), kNoJob);
+    for (std::size_t at = 0; at < batch.size(); ++at) {
+      const JournalEntry& entry = batch[at];
       std::optional<EntryStatus> now;
       if (entry.moved) {
         EntryStatus status;
@@ -222,7 +237,7 @@ void MoveBack(FileSystem& fs, const JournalHeader& header,
         if (code == kSuccess && !StillAsMoved(status, *entry.moved)) continue;
         if (code == kSuccess) now = status;
       }
-      jobOf[at - first] = jobs.size();
+      jobOf[at] = jobs.size();
       MoveJob& job = jobs.emplace_back();
       job.from = entry.newPath;
       job.to = entry.oldPath;
@@ -236,71 +251,77 @@ void MoveBack(FileSystem& fs, const JournalHeader& header,
       }
     }
     MoveBatch(fs, jobs, nullptr);
-    for (std::size_t at = first; at < end; ++at) {
-      if (jobOf[at - first] == kNoJob) {
-        ghosts.push_back({entries[at]->newPath, entries[at]->oldPath, Outcome::kChanged, kSuccess});
+    for (std::size_t at = 0; at < batch.size(); ++at) {
+      const JournalEntry& entry = batch[at];
+      if (jobOf[at] == kNoJob) {
+        report({entry.newPath, entry.oldPath, Outcome::kChanged, kSuccess});
         continue;
       }
-      const MoveJob& job = jobs[jobOf[at - first]];
-      UndoneGhost& ghost =
-          ghosts.emplace_back(UndoneGhost{job.from, job.to, Outcome::kRestored, job.result.move});
+      const MoveJob& job = jobs[jobOf[at]];
+      UndoneGhost ghost{job.from, job.to, Outcome::kRestored, job.result.move};
       if (ghost.error == kSuccess) {
         if (job.result.bothKept) ghost.outcome = Outcome::kKeptBoth;
         // Only a copy from another volume can have lost them.
-        if (job.step == MoveJob::Step::kCopy) RestorePermissions(fs, *entries[at]);
-        continue;
-      }
-      if (job.onlyRewritten && job.result.content == RewrittenMove::Content::kKept) {
+        if (job.step == MoveJob::Step::kCopy) RestorePermissions(fs, entry);
+      } else if (job.onlyRewritten && job.result.content == RewrittenMove::Content::kKept) {
         ghost.outcome = Outcome::kChanged;
       } else if (fs.EntryExists(ghost.from) != kSuccess) {
         // Not there: it is back or gone.
-        ghost.outcome = GoneOutcome(fs, *entries[at]);
+        ghost.outcome = GoneOutcome(fs, entry);
       } else if (fs.EntryExists(ghost.to) == kSuccess) {
         ghost.outcome = Outcome::kOldNameTaken;
       } else {
         ghost.outcome = Outcome::kFailed;
-        continue;
       }
-      ghost.error = kSuccess;
+      if (ghost.outcome != Outcome::kFailed) ghost.error = kSuccess;
+      report(ghost);
     }
   }
 }
 }  // namespace
 
+std::size_t UndoResult::Looked() const {
+  std::size_t looked = 0;
+  for (const std::size_t count : found) looked += count;
+  return looked;
+}
+
+std::size_t UndoResult::Back() const {
+  return found[static_cast<std::size_t>(Outcome::kRestored)] +
+         found[static_cast<std::size_t>(Outcome::kAlreadyBack)];
+}
+
 bool UndoResult::Complete() const {
   if (locked || damaged || !missingRoot.empty() || !invalidPath.empty() || !linkedFolder.empty())
     return false;
-  for (const UndoneGhost& ghost : ghosts)
-    if (ghost.outcome != Outcome::kRestored && ghost.outcome != Outcome::kAlreadyBack) return false;
-  return true;
+  return Back() == Looked();
 }
 
-UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
-  // A run as a listing gives it holds none of its entries: an undo of it without them would put
-  // no ghost back, yet mark it undone.
-  if (journal.entries.size() < journal.ghosts) {
-    Journal whole;
-    ReadJournal(fs, journal.path, whole);
-    return UndoRun(fs, whole, dryRun);
-  }
+UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const UndoListener& each) {
   UndoResult result;
-  result.damaged = journal.damaged;
+  // Every entry is looked at before any ghost moves; a journal without its entries in memory
+  // is read from its file, as the undo goes.
+  JournalEntries entries;
+  const JournalHeader& header = entries.Header();
+  Survey survey(fs, entries);
+  entries.Start(fs, journal, [&](const JournalEntry& entry) { survey.Take(entry); });
+  result.damaged = entries.Damaged();
   // Without its installations, no ghost can go back: that, not each ghost, is the news.
-  for (const std::string* root : {&journal.header.oldRoot, &journal.header.newRoot}) {
+  for (const std::string* root : {&header.oldRoot, &header.newRoot}) {
     if (fs.EntryExists(*root) == kSuccess) continue;
     result.missingRoot = *root;
-    result.oldRootMissing = root == &journal.header.oldRoot;
+    result.oldRootMissing = root == &header.oldRoot;
     return result;
   }
   // The undo goes nowhere but into the ghost folders of the run's installations.
-  result.invalidPath = InvalidPath(fs, journal);
-  if (result.invalidPath.empty()) result.linkedFolder = LinkedFolder(fs, journal);
+  result.invalidPath = survey.invalidPath;
+  if (result.invalidPath.empty()) result.linkedFolder = LinkedFolder(fs, header, survey.folders);
   if (!result.invalidPath.empty() || !result.linkedFolder.empty()) return result;
   // The same locks as a run of the installations takes, whatever the journal holds: a run still
   // going, into these folders or out of them, is neither undone nor marked undone.
   RunLocks locks;
-  const std::string destination = NewGhostFolder(fs, journal.header.newRoot);
-  const Passes passes = PlanPasses(fs, journal.header.oldRoot);
+  const std::string destination = NewGhostFolder(fs, header.newRoot);
+  const Passes passes = PlanPasses(fs, header.oldRoot);
   if (LockRun(fs, destination, passes, locks) == kLockHeld) {
     result.locked = true;
     return result;
@@ -310,14 +331,29 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
     fs.RemoveTemporaries(destination);
     for (const PassPlan& pass : passes) fs.RemoveTemporaries(FolderOf(pass.pattern));
   }
-  std::vector<const JournalEntry*> entries;
-  for (auto entry = journal.entries.rbegin(); entry != journal.entries.rend(); ++entry) {
-    entries.push_back(&*entry);
-    if (dryRun) result.ghosts.push_back(PreviewGhost(fs, *entry));
+  const UndoListener report = [&](const UndoneGhost& ghost) {
+    ++result.found[static_cast<std::size_t>(ghost.outcome)];
+    each(ghost);
+  };
+  if (dryRun) {
+    std::vector<JournalEntry> group;
+    while (entries.Previous(BatchLimits().ghosts, group))
+      for (const JournalEntry& entry : group) report(PreviewGhost(fs, entry));
+  } else {
+    MoveBack(fs, header, survey, entries, report);
   }
-  if (!dryRun) MoveBack(fs, journal.header, entries, result.ghosts);
+  // Bytes of the journal that changed during the undo left ghosts unknown.
+  result.damaged = entries.Damaged();
   if (!dryRun && result.Complete() && !journal.undone)
     result.markError = MarkUndone(fs, journal.path, static_cast<std::int64_t>(std::time(nullptr)));
+  return result;
+}
+
+UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
+  std::vector<UndoneGhost> ghosts;
+  UndoResult result =
+      UndoRun(fs, journal, dryRun, [&](const UndoneGhost& ghost) { ghosts.push_back(ghost); });
+  result.ghosts = std::move(ghosts);
   return result;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,19 +39,31 @@ struct UndoResult {
   std::string invalidPath;
   // A ghost folder that is now a link, or no folder: nothing was done.
   std::string linkedFolder;
-  // The journal was not read whole: ghosts the run moved after its last whole batch, if any, are
-  // not known, so the undo is never complete.
+  // The journal was not read whole, or changed while the undo read it: ghosts the run moved after
+  // the last whole batch read, if any, are not known, so the undo is never complete.
   bool damaged = false;
+  // How many ghosts the undo found of each outcome, in the order of Outcome.
+  std::array<std::size_t, static_cast<std::size_t>(UndoneGhost::Outcome::kFailed) + 1> found{};
+  // Every ghost as the undo found it, when no listener took them.
   std::vector<UndoneGhost> ghosts;
   ErrorCode markError = kSuccess;  // every ghost is back, but the journal could not record it
+  std::size_t Looked() const;      // how many ghosts the undo found
+  std::size_t Back() const;        // of them, those back under their old names, now or before
   bool Complete() const;           // every ghost of the run is known to be back
 };
+
+// Given each ghost as the undo finds it, in the order it goes.
+using UndoListener = std::function<void(const UndoneGhost& ghost)>;
 
 // Puts every ghost of a run back under its old name in its old folder, with its old bytes and
 // read-only state, each in one all-or-nothing step that never replaces a file, last converted
 // first. A dry run changes nothing. Run again after an interruption, it finishes the work; once
 // every ghost of a journal read whole is back, the journal says the run is undone. A run as a
-// listing gives it (ReadRuns) is read whole first.
+// listing gives it (ReadRuns) is read from its file as the undo goes, never held whole, so that
+// the undo holds no more for a million ghosts than for a thousand. Each ghost goes to each as it
+// is found, none before every check of the whole journal passed.
+UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const UndoListener& each);
+// The same, every ghost kept in the result.
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun);
 
 }  // namespace korvane

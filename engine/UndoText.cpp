@@ -41,13 +41,6 @@ std::string UndoLine(FileSystem& fs, const UndoneGhost& ghost, bool dryRun) {
          (reason.empty() ? "" : ": " + reason);
 }
 
-std::size_t GhostsBack(const UndoResult& result) {
-  std::size_t back = 0;
-  for (const UndoneGhost& ghost : result.ghosts)
-    if (ghost.outcome == Outcome::kRestored || ghost.outcome == Outcome::kAlreadyBack) ++back;
-  return back;
-}
-
 std::string UndoRefusal(const UndoResult& result, const Journal& journal) {
   if (!result.missingRoot.empty())
     return "the " + std::string(result.oldRootMissing ? "old" : "new") + " installation " +
@@ -65,8 +58,7 @@ std::string UndoRefusal(const UndoResult& result, const Journal& journal) {
 }
 
 std::string UndoDamage(const Journal& journal) {
-  return "the journal " + journal.path + " is damaged after its " +
-         std::to_string(journal.entries.size()) +
+  return "the journal " + journal.path + " is damaged after its " + std::to_string(journal.ghosts) +
          " ghosts: any ghost the run moved after them is not known, and stays where it is";
 }
 

@@ -25,7 +25,4 @@ std::string UndoRefusal(const UndoResult& result, const Journal& journal);
 // What a damaged journal cannot account for, without its line end.
 std::string UndoDamage(const Journal& journal);
 
-// The ghosts of an undo that are back under their old names, put back now or before.
-std::size_t GhostsBack(const UndoResult& result);
-
 }  // namespace korvane

@@ -285,6 +285,9 @@ class FileSystem {
   // The whole content of a small regular file, such as a journal: kTooLarge for one larger than
   // kSmallFileLimit, kOutOfMemory when there is no memory to hold it.
   virtual ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) = 0;
+  // A regular file of the program's state, such as a journal, opened to be read a chunk at a time
+  // while a run may still append to it, never through a link.
+  virtual ErrorCode OpenStateFile(const std::string& path, std::unique_ptr<SourceFile>& file) = 0;
 
   // How many more files the process may have open at once, besides those it has open now.
   virtual std::uint64_t FilesLeftToOpen() = 0;

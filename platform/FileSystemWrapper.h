@@ -71,6 +71,9 @@ class FileSystemWrapper : public FileSystem {
   ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override {
     return target_.ReadSmallFile(path, bytes);
   }
+  ErrorCode OpenStateFile(const std::string& path, std::unique_ptr<SourceFile>& file) override {
+    return target_.OpenStateFile(path, file);
+  }
   std::uint64_t FilesLeftToOpen() override { return target_.FilesLeftToOpen(); }
   std::string ErrorText(ErrorCode code) override { return target_.ErrorText(code); }
 

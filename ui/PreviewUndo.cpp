@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstddef>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,19 +20,20 @@ const Journal* LastRun(const Converter& converter, FileSystem& fs, std::vector<J
 
 // The undo's box: the ghosts back, then those left alone with how many for each reason.
 std::string UndoSummary(const UndoResult& result) {
-  const std::size_t back = GhostsBack(result);
-  const std::size_t alone = result.ghosts.size() - back;
+  const std::size_t back = result.Back();
+  const std::size_t alone = result.Looked() - back;
   std::string text = "Number of ghosts back : " + std::to_string(back) +
                      "\t\r\nNumber of ghosts left alone : " + std::to_string(alone) + "\t";
   if (alone == 0) return text;
-  std::map<UndoneGhost::Outcome, std::size_t> reasons;
-  for (const UndoneGhost& ghost : result.ghosts)
-    if (ghost.outcome != UndoneGhost::Outcome::kRestored &&
-        ghost.outcome != UndoneGhost::Outcome::kAlreadyBack)
-      ++reasons[ghost.outcome];
   std::string why;
-  for (const auto& [outcome, count] : reasons)
-    why += (why.empty() ? "" : ", ") + std::to_string(count) + " " + OutcomeName(outcome);
+  for (std::size_t at = 0; at < result.found.size(); ++at) {
+    const auto outcome = static_cast<UndoneGhost::Outcome>(at);
+    if (result.found[at] == 0 || outcome == UndoneGhost::Outcome::kRestored ||
+        outcome == UndoneGhost::Outcome::kAlreadyBack)
+      continue;
+    why +=
+        (why.empty() ? "" : ", ") + std::to_string(result.found[at]) + " " + OutcomeName(outcome);
+  }
   return text + "\r\n(" + why + ")\r\n\r\nCheck console for informations.";
 }
 }  // namespace
@@ -63,20 +63,28 @@ void OnUndo(Converter& converter, FileSystem& fs) {
   ConverterState& state = converter.state;
   std::vector<Journal> runs;
   const Journal* last = LastRun(converter, fs, runs);
-  // The history read the runs' summaries; the undo needs every ghost of this one.
-  Journal journal;
-  if (last == nullptr || ReadJournal(fs, last->path, journal) != kSuccess) {
+  // As the history read it, from its summary: the undo reads its ghosts from the journal as it
+  // goes.
+  if (last == nullptr || !last->headerRead) {
     state.Inform("There is no conversion of these folders to undo.");
     return;
   }
-  const Journal* run = &journal;
+  const Journal* run = last;
   const std::string time = RunTime(run->header.time);
   if (!state.Ask("Are you sure you want to undo the conversion of " + time + " ?\r\n\r\nIts " +
-                 std::to_string(run->entries.size()) + " ghosts go back into " +
-                 run->header.oldRoot + "."))
+                 std::to_string(run->ghosts) + " ghosts go back into " + run->header.oldRoot + "."))
     return;
 
-  const UndoResult result = UndoRun(fs, *run, false);
+  // The console shows the undo's first line before its ghosts, and only once every check passed.
+  bool begun = false;
+  const auto begin = [&] {
+    if (!begun) state.Append("Undo of the conversion of " + time + " ...\r\n");
+    begun = true;
+  };
+  const UndoResult result = UndoRun(fs, *run, false, [&](const UndoneGhost& ghost) {
+    begin();
+    state.Append(UndoLine(fs, ghost, false) + "\r\n");
+  });
   if (result.locked) {
     state.Warn(
         "Another conversion holds the folders of this run.\r\nNo ghost was put back. Try again "
@@ -88,8 +96,7 @@ void OnUndo(Converter& converter, FileSystem& fs) {
     state.Warn(refusal);
     return;
   }
-  state.Append("Undo of the conversion of " + time + " ...\r\n");
-  for (const UndoneGhost& ghost : result.ghosts) state.Append(UndoLine(fs, ghost, false) + "\r\n");
+  begin();
   state.Append("\r\n");
   converter.ReportOldGhosts();
   state.ScrollToEnd();

@@ -72,9 +72,10 @@ Stopwatch::Times TimeEngine(const GhostTree& tree, int ghosts, bool journal) {
 namespace {
 Stopwatch::Times TimeUndoOf(FileSystem& fs, const Journal& journal, int ghosts) {
   const Stopwatch stopwatch;
-  const UndoResult undone = UndoRun(fs, journal, false);
+  // Each ghost is let go as it is found, as korvane-cli prints it.
+  const UndoResult undone = UndoRun(fs, journal, false, [](const UndoneGhost&) {});
   const Stopwatch::Times times = stopwatch.Elapsed();
-  if (!undone.Complete() || static_cast<int>(undone.ghosts.size()) != ghosts)
+  if (!undone.Complete() || static_cast<int>(undone.Looked()) != ghosts)
     Fail("the undo did not put every ghost back");
   return times;
 }
@@ -85,8 +86,9 @@ Stopwatch::Times TimeUndo(const GhostTree& tree, int ghosts) {
   Convert(tree, ghosts, true, path);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
+  // As korvane-cli finds it: its ghosts are read from it as the undo goes, in the time measured.
   Journal journal;
-  if (ReadJournal(fs, path, journal) != kSuccess) Fail("the run's journal cannot be read");
+  if (ReadJournalSummary(fs, path, journal) != kSuccess) Fail("the run's journal cannot be read");
   return TimeUndoOf(fs, journal, ghosts);
 }
 

@@ -36,6 +36,7 @@ class PosixFileSystem : public FileSystem {
   ErrorCode OpenAppendFile(const std::string& path, bool create,
                            std::unique_ptr<AppendFile>& file) override;
   ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override;
+  ErrorCode OpenStateFile(const std::string& path, std::unique_ptr<SourceFile>& file) override;
   std::uint64_t FilesLeftToOpen() override;
   std::string ErrorText(ErrorCode code) override;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/ContentStream.h"
 #include "platform/posix/FileDescriptor.h"
@@ -80,9 +81,17 @@ ErrorCode PosixFileSystem::OpenAppendFile(const std::string& path, bool create,
 
 ErrorCode PosixFileSystem::ReadSmallFile(const std::string& path, std::string& bytes) {
   bytes.clear();
+  std::unique_ptr<SourceFile> source;
+  if (ErrorCode code = OpenStateFile(path, source)) return code;
+  return ReadWhole(*source, bytes);
+}
+
+ErrorCode PosixFileSystem::OpenStateFile(const std::string& path,
+                                         std::unique_ptr<SourceFile>& file) {
   std::unique_ptr<PosixSource> source;
   if (ErrorCode code = PosixSource::Open(path, source)) return code;
-  return ReadWhole(*source, bytes);
+  file = std::move(source);
+  return kSuccess;
 }
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/ContentStream.h"
 #include "platform/win32/Handle.h"
@@ -76,12 +77,20 @@ ErrorCode Win32FileSystem::OpenAppendFile(const std::string& path, bool create,
 
 ErrorCode Win32FileSystem::ReadSmallFile(const std::string& path, std::string& bytes) {
   bytes.clear();
+  std::unique_ptr<SourceFile> source;
+  if (ErrorCode code = OpenStateFile(path, source)) return code;
+  return ReadWhole(*source, bytes);
+}
+
+ErrorCode Win32FileSystem::OpenStateFile(const std::string& path,
+                                         std::unique_ptr<SourceFile>& file) {
   std::unique_ptr<Win32Source> source;
   // Shared with writers: a journal is read while its run may still append to it.
   if (ErrorCode code =
           Win32Source::Open(path, source, Win32Source::kShareWithReaders | FILE_SHARE_WRITE))
     return code;
-  return ReadWhole(*source, bytes);
+  file = std::move(source);
+  return kSuccess;
 }
 
 }  // namespace korvane

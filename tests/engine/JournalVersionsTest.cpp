@@ -93,16 +93,20 @@ class JournalOfAVersion : public testing::TestWithParam<VersionCase> {
   std::string Old(const std::string& name) const { return dir / ("old/ghosts/" + name); }
   std::string New(const std::string& name) const { return dir / ("new/system/ghosts/" + name); }
 
+  // The run's two converted ghosts and its journal, as the version wrote it; the journal's path.
+  std::string WriteRun() const;
+
   TempDir dir;
   const std::unique_ptr<FileSystem> fs = NativeFileSystem();
+  const std::string state = dir / "state";
 };
 
-TEST_P(JournalOfAVersion, IsReadListedAndUndone) {
+std::string JournalOfAVersion::WriteRun() const {
   stdfs::create_directories(PathOf(dir / "old/ghosts"));
   WriteBytes(New("a_tv_ral.boo_01"), "boo bytes");
   WriteBytes(New("bigmaptv_ral_01.grec"), "bigmaptv_ral_01 ghost\r\n");
   EntryStatus moved;
-  ASSERT_EQ(fs->Status(New("a_tv_ral.boo_01"), moved), kSuccess);
+  EXPECT_EQ(fs->Status(New("a_tv_ral.boo_01"), moved), kSuccess);
   ContentHash rewritten;
   rewritten.Add("bigmaptv_ral_01 ghost\r\n");
 
@@ -122,10 +126,13 @@ TEST_P(JournalOfAVersion, IsReadListedAndUndone) {
     bytes += fields + Hex16(check.Value()) + "\n";
     start = end + 1;
   }
-  const std::string state = dir / "state";
   const std::string path = state + kSeparator + "20251216T020000Z-000001.journal";
   WriteBytes(path, bytes);
+  return path;
+}
 
+TEST_P(JournalOfAVersion, IsReadListedAndUndone) {
+  const std::string path = WriteRun();
   Journal journal;
   ASSERT_EQ(ReadJournal(*fs, path, journal), kSuccess);
   EXPECT_FALSE(journal.damaged);
@@ -157,6 +164,34 @@ TEST_P(JournalOfAVersion, IsReadListedAndUndone) {
   std::vector<Journal> runs;
   ASSERT_EQ(ReadRuns(*fs, state, runs), kSuccess);
   ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].undone);
+}
+
+// An undo of the run as the listing gives it reads its ghosts from the file as it goes: it finds
+// them as an undo of the journal read whole does, and puts them back.
+TEST_P(JournalOfAVersion, IsUndoneFromItsFileAsFromMemory) {
+  const std::string path = WriteRun();
+  Journal whole;
+  ASSERT_EQ(ReadJournal(*fs, path, whole), kSuccess);
+  std::vector<Journal> runs;
+  ASSERT_EQ(ReadRuns(*fs, state, runs), kSuccess);
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_TRUE(runs[0].entries.empty());
+
+  const UndoResult fromMemory = UndoRun(*fs, whole, true);
+  const UndoResult fromFile = UndoRun(*fs, runs[0], true);
+  ASSERT_EQ(fromFile.ghosts.size(), 2u);
+  EXPECT_EQ(fromFile.ghosts[0].from, New("bigmaptv_ral_01.grec"));
+  for (std::size_t at = 0; at < fromFile.ghosts.size(); ++at) {
+    EXPECT_EQ(fromFile.ghosts[at].from, fromMemory.ghosts[at].from);
+    EXPECT_EQ(fromFile.ghosts[at].to, fromMemory.ghosts[at].to);
+    EXPECT_EQ(fromFile.ghosts[at].outcome, UndoneGhost::Outcome::kRestored);
+  }
+
+  EXPECT_TRUE(UndoRun(*fs, runs[0], false).Complete());
+  EXPECT_EQ(ReadBytes(Old("a.boo_01")), "boo bytes");
+  EXPECT_EQ(ReadBytes(Old("bigmap01.grec")), "bigmap01 ghost\n");
+  ASSERT_EQ(ReadRuns(*fs, state, runs), kSuccess);
   EXPECT_TRUE(runs[0].undone);
 }
 
