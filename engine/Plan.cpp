@@ -4,10 +4,12 @@
 #include <exception>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "engine/FirstWord.h"
 #include "engine/TagInsertion.h"
 #include "folders/InstallationLayout.h"
+#include "platform/AsciiCase.h"
 #include "platform/ExceptionCode.h"
 #include "platform/FileTitle.h"
 #include "platform/Path.h"
@@ -22,10 +24,7 @@ bool Missing(ErrorCode code) { return code == kNotFound || code == kPathNotFound
 // How the new ghost folder tells names apart: two ghosts whose new names it takes for one cannot
 // both move.
 std::string NameKey(std::string name, bool ignoreCase) {
-  if (ignoreCase)
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
+  return ignoreCase ? AsciiLower(std::move(name)) : name;
 }
 
 // A .grec's text, read as the run reads it: its first word before and after, or why it moves
@@ -73,9 +72,7 @@ void CheckNewName(FileSystem& fs, PlannedGhost& ghost, ErrorCode code, const Ent
 constexpr std::size_t kLongestPlainName = 255;
 
 // A name longer than this may be too long for the new ghost folder's volume.
-bool MayBeTooLong(const std::string& to) {
-  return to.size() - to.rfind(kSeparator) > kLongestPlainName;
-}
+bool MayBeTooLong(const std::string& to) { return NameOf(to).size() >= kLongestPlainName; }
 
 // The name a ghost of the pass takes, without its extension.
 std::string NewBase(const PassPlan& pass, std::string_view title) {
@@ -151,8 +148,7 @@ void Start(FileSystem& fs, ConversionPlan& plan) {
     if (fs.Find(plan.destination + kSeparator + "*", entries) != kSuccess) plan.listed = false;
     plan.taken.reserve(entries.size());
     for (const FoundFile& entry : entries)
-      plan.taken.push_back(HashOf(
-          NameKey(entry.path.substr(entry.path.rfind(kSeparator) + 1), plan.namesIgnoreCase)));
+      plan.taken.push_back(HashOf(NameKey(std::string(NameOf(entry.path)), plan.namesIgnoreCase)));
   } catch (const std::exception&) {
     plan.listed = false;
   }
@@ -205,7 +201,8 @@ Passes PlanPasses(FileSystem& fs, const std::string& oldRoot) {
 void FoundNames::Keep(const std::vector<FoundFile>& found) {
   if (found.empty()) return;
   // Found as the folder, a separator and the name: the path is made again from the two.
-  folder_ = found.front().path.substr(0, found.front().path.rfind(kSeparator));
+  const std::string& first = found.front().path;
+  folder_ = first.substr(0, first.size() - NameOf(first).size() - 1);
   // Sized once: a listing of many ghosts is never held twice.
   std::size_t bytes = 0;
   for (const FoundFile& file : found) bytes += file.path.size() - folder_.size();

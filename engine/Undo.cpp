@@ -1,7 +1,6 @@
 #include "engine/Undo.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 #include <deque>
 #include <initializer_list>
@@ -17,6 +16,7 @@
 #include "engine/RunLock.h"
 #include "engine/UndoRewrite.h"
 #include "folders/InstallationLayout.h"
+#include "platform/AsciiCase.h"
 #include "platform/Path.h"
 #include "platform/SafeMove.h"
 
@@ -24,13 +24,6 @@ namespace korvane {
 
 namespace {
 using Outcome = UndoneGhost::Outcome;
-
-bool SameAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // A name the run may have moved: one level, no "." or "..", a ghost's extension.
 bool IsGhostName(std::string_view name) {
