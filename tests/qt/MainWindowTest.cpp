@@ -570,7 +570,7 @@ TEST_F(QtMainWindowTest, ALongConversionAnswersCountsAndStopsWhenClosed) {
   const std::size_t moved = ListNames(installation.newRoot + "/system/ghosts").size();
   EXPECT_GT(moved, 0u);
   EXPECT_LT(moved, 60000u);
-  EXPECT_EQ(GhostProblems(installation, Whole::kEitherPlace), std::vector<std::string>{});
+  EXPECT_EQ(GhostProblems(installation, Whole::kOnePlace), std::vector<std::string>{});
   EXPECT_EQ(StrayEntries(installation), std::vector<std::string>{});
 }
 
