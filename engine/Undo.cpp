@@ -181,10 +181,19 @@ void RestorePermissions(FileSystem& fs, const JournalEntry& entry) {
   fs.SetPermissions(entry.oldPath, entry.permissions);
 }
 
+// The ghosts from `first` on, left where the run put them, for `outcome`.
+void LeaveTheRest(const std::vector<const JournalEntry*>& entries, std::size_t first,
+                  Outcome outcome, std::vector<UndoneGhost>& ghosts) {
+  for (std::size_t at = first; at < entries.size(); ++at)
+    ghosts.push_back({entries[at]->newPath, entries[at]->oldPath, outcome, kSuccess});
+}
+
 // Moves back, in batches, the ghosts that can go back: the batch looks at each as it goes. The
-// ghost folders are held from the start, and one that changed stops the undo before its next batch.
+// ghost folders are held from the start, and one that changed stops the undo before its next
+// batch, as does being asked to stop.
 void MoveBack(FileSystem& fs, const JournalHeader& header,
-              const std::vector<const JournalEntry*>& entries, std::vector<UndoneGhost>& ghosts) {
+              const std::vector<const JournalEntry*>& entries, const UndoBatchDone& batchDone,
+              std::vector<UndoneGhost>& ghosts) {
   const std::size_t kBatch = BatchLimitsFor(fs).ghosts;
   constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
   std::set<std::string> folders, made;
@@ -196,10 +205,12 @@ void MoveBack(FileSystem& fs, const JournalHeader& header,
   RunFolders held(fs, folders);
   for (std::size_t first = 0; first < entries.size(); first += kBatch) {
     const std::size_t end = std::min(entries.size(), first + kBatch);
+    if (first > 0 && batchDone && batchDone(first)) {
+      LeaveTheRest(entries, first, Outcome::kNotReached, ghosts);
+      return;
+    }
     if (held.Changed()) {
-      for (std::size_t at = first; at < entries.size(); ++at)
-        ghosts.push_back(
-            {entries[at]->newPath, entries[at]->oldPath, Outcome::kFolderChanged, kSuccess});
+      LeaveTheRest(entries, first, Outcome::kFolderChanged, ghosts);
       return;
     }
     std::vector<MoveJob> jobs;
@@ -268,13 +279,14 @@ bool UndoResult::Complete() const {
   return true;
 }
 
-UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
+UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun,
+                   const UndoBatchDone& batchDone) {
   // A run as a listing gives it holds none of its entries: an undo of it without them would put
   // no ghost back, yet mark it undone.
   if (journal.entries.size() < journal.ghosts) {
     Journal whole;
     ReadJournal(fs, journal.path, whole);
-    return UndoRun(fs, whole, dryRun);
+    return UndoRun(fs, whole, dryRun, batchDone);
   }
   UndoResult result;
   result.damaged = journal.damaged;
@@ -308,7 +320,7 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {
     entries.push_back(&*entry);
     if (dryRun) result.ghosts.push_back(PreviewGhost(fs, *entry));
   }
-  if (!dryRun) MoveBack(fs, journal.header, entries, result.ghosts);
+  if (!dryRun) MoveBack(fs, journal.header, entries, batchDone, result.ghosts);
   if (!dryRun && result.Complete() && !journal.undone)
     result.markError = MarkUndone(fs, journal.path, static_cast<std::int64_t>(std::time(nullptr)));
   return result;

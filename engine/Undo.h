@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct UndoneGhost {
     kRemoved,        // its converted copy is gone
     kKeptBoth,       // its converted copy changed while it was copied back: both are kept
     kFolderChanged,  // a ghost folder of the undo is no longer the one it started with: left alone
+    kNotReached,     // the undo was asked to stop before its batch: left where the run put it
     kFailed          // the system refused: error says why
   };
   std::string from;  // where the run put it
@@ -44,11 +47,16 @@ struct UndoResult {
   bool Complete() const;           // every ghost of the run is known to be back
 };
 
+// Asked between two batches of an undo, with how many of its ghosts are behind it: true stops it
+// there, every ghost whole.
+using UndoBatchDone = std::function<bool(std::size_t ghostsDone)>;
+
 // Puts every ghost of a run back under its old name in its old folder, with its old bytes and
 // read-only state, each in one all-or-nothing step that never replaces a file, last converted
 // first. A dry run changes nothing. Run again after an interruption, it finishes the work; once
 // every ghost of a journal read whole is back, the journal says the run is undone. A run as a
 // listing gives it (ReadRuns) is read whole first.
-UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun);
+UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun,
+                   const UndoBatchDone& batchDone = {});
 
 }  // namespace korvane

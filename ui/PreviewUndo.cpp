@@ -59,7 +59,7 @@ bool CanUndo(const Converter& converter, FileSystem& fs) {
   return LastRun(converter, fs, runs) != nullptr;
 }
 
-void OnUndo(Converter& converter, FileSystem& fs) {
+void OnUndo(Converter& converter, FileSystem& fs, UndoProgress& progress) {
   ConverterState& state = converter.state;
   std::vector<Journal> runs;
   const Journal* last = LastRun(converter, fs, runs);
@@ -76,7 +76,10 @@ void OnUndo(Converter& converter, FileSystem& fs) {
                  run->header.oldRoot + "."))
     return;
 
-  const UndoResult result = UndoRun(fs, *run, false);
+  const std::size_t total = run->entries.size();
+  const UndoResult result = UndoRun(
+      fs, *run, false, [&](std::size_t done) { return progress.UndoBatchDone(done, total); });
+  progress.UndoMoved();
   if (result.locked) {
     state.Warn(
         "Another conversion holds the folders of this run.\r\nNo ghost was put back. Try again "

@@ -45,7 +45,6 @@ namespace {
 // Runs one Convert; returns its times and, with a journal, the journal's path.
 Stopwatch::Times Convert(const GhostTree& tree, int ghosts, bool journal, std::string& path) {
   NullUserInterface ui;
-  NullSettingsStore settings;
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
   Converter converter(ui, fs, settings);
