@@ -47,7 +47,7 @@ Stopwatch::Times Convert(const GhostTree& tree, int ghosts, bool journal, std::s
   NullUserInterface ui;
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
-  Converter converter(ui, fs, settings);
+  Converter converter(ui, fs);
   converter.state.oldRoot = tree.oldRoot;
   converter.state.newRoot = tree.newRoot;
   if (journal) {
