@@ -6,7 +6,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/FolderChoice.h"
 #include "cli/JsonText.h"
-#include "cli/RememberingSettingsStore.h"
 #include "cli/TerminalUserInterface.h"
 #include "cli/UserSettings.h"
 #include "platform/NativeFileSystem.h"
@@ -16,8 +15,7 @@ namespace korvane::cli {
 
 // The window's census without the window: the folder check, then the count of the old ghosts.
 int RunCheck(const Options& options) {
-  UserSettingsStore stored;
-  RememberingSettingsStore settings(stored, options.remember);
+  UserSettingsStore settings;
   const FolderPair pair = ChooseFolders(settings, options);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
@@ -26,8 +24,9 @@ int RunCheck(const Options& options) {
   TerminalUserInterface ui(options.json ? static_cast<ConsoleSink&>(none) : text,
                            TerminalUserInterface::Confirmation::kAsk);
   if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
+  RememberIfAsked(settings, options, pair);
 
-  Converter converter(ui, fs, settings);
+  Converter converter(ui, fs);
   converter.state.oldRoot = pair.oldRoot;
   converter.state.newRoot = pair.newRoot;
   converter.ReportOldGhosts();

@@ -10,7 +10,6 @@
 #include "cli/JsonText.h"
 #include "cli/PlanReport.h"
 #include "cli/ProgressLine.h"
-#include "cli/RememberingSettingsStore.h"
 #include "cli/RunFollower.h"
 #include "cli/RunJson.h"
 #include "cli/Terminal.h"
@@ -23,15 +22,14 @@ namespace korvane::cli {
 
 // What a run would do, found without changing anything.
 int RunDryConversion(const Options& options) {
-  UserSettingsStore stored;
-  RememberingSettingsStore settings(stored, options.remember);
+  UserSettingsStore settings;
   const FolderPair pair = ChooseFolders(settings, options);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
   TextLines text;
   TerminalUserInterface ui(text, TerminalUserInterface::Confirmation::kAsk);
   if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
-  SaveFolders(settings, pair.oldRoot, pair.newRoot);
+  RememberIfAsked(settings, options, pair);
   const Preview preview = PrintPlan(fs, pair.oldRoot, pair.newRoot, options.json);
   if (!preview.busy.empty()) return kLocked;
   return preview.plan.errors ? kRunErrors : kSuccess;
@@ -49,8 +47,7 @@ int RunConvert(const Options& options) {
         stderr);
     return kUsage;
   }
-  UserSettingsStore stored;
-  RememberingSettingsStore settings(stored, options.remember);
+  UserSettingsStore settings;
   const FolderPair pair = ChooseFolders(settings, options);
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
@@ -61,15 +58,14 @@ int RunConvert(const Options& options) {
                            options.yes ? TerminalUserInterface::Confirmation::kAssumeYes
                                        : TerminalUserInterface::Confirmation::kAsk);
   if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
-  // The window stores a pair once it passes the check; here only when asked to.
-  SaveFolders(settings, pair.oldRoot, pair.newRoot);
+  RememberIfAsked(settings, options, pair);
 
   std::optional<ProgressLine> progress;
   if (!options.quiet && IsTerminal(stderr)) progress.emplace();
   ui.Follow(progress ? &*progress : nullptr);
   RunFollower follower(progress ? &*progress : nullptr);
 
-  Converter converter(ui, fs, settings);
+  Converter converter(ui, fs);
   converter.Listen(follower);
   RunJson json(fs);
   if (options.json) converter.Listen(json);

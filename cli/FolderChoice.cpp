@@ -39,4 +39,8 @@ bool FoldersSet(const Options& options) {
   return false;
 }
 
+void RememberIfAsked(SettingsStore& settings, const Options& options, const FolderPair& pair) {
+  if (options.remember) SaveFolders(settings, pair.oldRoot, pair.newRoot);
+}
+
 }  // namespace korvane::cli

@@ -17,6 +17,11 @@ std::string AbsoluteFolder(const std::string& folder);
 // root.
 FolderPair ChooseFolders(SettingsStore& settings, const Options& options);
 
+// Stores the pair, one that passed the folder check, when the user asked to remember it
+// (--remember), so that a pair given for one command does not replace the one the window opens
+// with.
+void RememberIfAsked(SettingsStore& settings, const Options& options, const FolderPair& pair);
+
 // Whether the pair a command would work on has both roots. When it has not, says so on standard
 // error in the folder dialog's words, with the options that give them, so that no folder check
 // runs on an empty root.

@@ -7,9 +7,10 @@
 #include <unistd.h>
 #endif
 
-#include <algorithm>
-#include <cctype>
 #include <iostream>
+#include <utility>
+
+#include "platform/AsciiCase.h"
 
 namespace korvane::cli {
 
@@ -66,8 +67,7 @@ bool AskYesNo(const std::string& question) {
     std::fputc('\n', stderr);
     return false;
   }
-  std::transform(answer.begin(), answer.end(), answer.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  answer = AsciiLower(std::move(answer));
   return answer == "y" || answer == "yes";
 }
 

@@ -409,8 +409,7 @@ std::string RunId(std::int64_t time) {
 // Numbers have no bound, so that no name, however large its number, makes a later run's number
 // wrap. None in a name this program does not write, such as the local times of the first version.
 std::optional<std::string_view> Sequence(std::string_view path) {
-  const std::size_t separator = path.rfind(kSeparator);
-  if (separator != std::string_view::npos) path.remove_prefix(separator + 1);
+  path = NameOf(path);
   if (!path.ends_with(kExtension)) return std::nullopt;
   path.remove_suffix(kExtension.size());
   // The run's start, then its number: 'd' stands for a digit.
@@ -499,8 +498,7 @@ std::optional<JournalSummary> TrustedSummary(FileSystem& fs, const std::string& 
 void NameJournal(const std::string& path, Journal& journal) {
   journal = {};
   journal.path = path;
-  const std::size_t separator = path.rfind(kSeparator);
-  journal.id = path.substr(separator == std::string::npos ? 0 : separator + 1);
+  journal.id = NameOf(path);
   if (journal.id.ends_with(kExtension)) journal.id.resize(journal.id.size() - kExtension.size());
 }
 

@@ -1,7 +1,6 @@
 #include "engine/Undo.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 #include <deque>
 #include <initializer_list>
@@ -17,6 +16,7 @@
 #include "engine/RunLock.h"
 #include "engine/UndoRewrite.h"
 #include "folders/InstallationLayout.h"
+#include "platform/AsciiCase.h"
 #include "platform/Path.h"
 #include "platform/SafeMove.h"
 
@@ -24,13 +24,6 @@ namespace korvane {
 
 namespace {
 using Outcome = UndoneGhost::Outcome;
-
-bool SameAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // A name the run may have moved: one level, no "." or "..", a ghost's extension.
 bool IsGhostName(std::string_view name) {
@@ -208,22 +201,27 @@ void RestorePermissions(FileSystem& fs, const JournalEntry& entry) {
 
 // Moves back, in batches, the ghosts that can go back, last first: the batch looks at each as it
 // goes. The ghost folders are held from the start, and one that changed stops the undo before its
-// next batch.
+// next batch, as does being asked to stop.
 void MoveBack(FileSystem& fs, const JournalHeader& header, const Survey& survey,
-              JournalEntries& entries, const UndoListener& report) {
+              JournalEntries& entries, const UndoBatchDone& batchDone, const UndoListener& report) {
   const std::size_t kBatch = BatchLimitsFor(fs).ghosts;
   constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
   for (const std::string& folder : survey.oldFolders) MakeDeletedFolder(fs, header, folder);
   RunFolders held(fs, survey.known);
   std::vector<JournalEntry> batch;
+  std::size_t done = 0;
   while (entries.Previous(kBatch, batch)) {
-    if (held.Changed()) {
+    const bool asked = done > 0 && batchDone && batchDone(done);
+    if (asked || held.Changed()) {
+      // The rest stays where the run put it.
+      const Outcome why = asked ? Outcome::kNotReached : Outcome::kFolderChanged;
       do {
         for (const JournalEntry& entry : batch)
-          report({entry.newPath, entry.oldPath, Outcome::kFolderChanged, kSuccess});
+          report({entry.newPath, entry.oldPath, why, kSuccess});
       } while (entries.Previous(kBatch, batch));
       return;
     }
+    done += batch.size();
     std::vector<MoveJob> jobs;
     std::deque<UndoRewrite> rewrites;
     // A ghost that is no longer as the run moved it stays out of the batch.
@@ -297,7 +295,8 @@ bool UndoResult::Complete() const {
   return Back() == Looked();
 }
 
-UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const UndoListener& each) {
+UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const UndoListener& each,
+                   const UndoBatchDone& batchDone) {
   UndoResult result;
   // Every entry is looked at before any ghost moves; a journal without its entries in memory
   // is read from its file, as the undo goes.
@@ -340,7 +339,7 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const Un
     while (entries.Previous(BatchLimits().ghosts, group))
       for (const JournalEntry& entry : group) report(PreviewGhost(fs, entry));
   } else {
-    MoveBack(fs, header, survey, entries, report);
+    MoveBack(fs, header, survey, entries, batchDone, report);
   }
   // Bytes of the journal that changed during the undo left ghosts unknown.
   result.damaged = entries.Damaged();

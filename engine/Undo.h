@@ -21,6 +21,7 @@ struct UndoneGhost {
     kRemoved,        // its converted copy is gone
     kKeptBoth,       // its converted copy changed while it was copied back: both are kept
     kFolderChanged,  // a ghost folder of the undo is no longer the one it started with: left alone
+    kNotReached,     // the undo was asked to stop before its batch: left where the run put it
     kFailed          // the system refused: error says why
   };
   std::string from;  // where the run put it
@@ -54,6 +55,9 @@ struct UndoResult {
 
 // Given each ghost as the undo finds it, in the order it goes.
 using UndoListener = std::function<void(const UndoneGhost& ghost)>;
+// Asked between two batches of an undo, with how many of its ghosts are behind it: true stops it
+// there, every ghost whole.
+using UndoBatchDone = std::function<bool(std::size_t ghostsDone)>;
 
 // Puts every ghost of a run back under its old name in its old folder, with its old bytes and
 // read-only state, each in one all-or-nothing step that never replaces a file, last converted
@@ -62,7 +66,8 @@ using UndoListener = std::function<void(const UndoneGhost& ghost)>;
 // listing gives it (ReadRuns) is read from its file as the undo goes, never held whole, so that
 // the undo holds no more for a million ghosts than for a thousand. Each ghost goes to each as it
 // is found, none before every check of the whole journal passed.
-UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const UndoListener& each);
+UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const UndoListener& each,
+                   const UndoBatchDone& batchDone = {});
 // The same, every ghost kept in the result.
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun);
 

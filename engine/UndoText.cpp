@@ -20,6 +20,8 @@ const char* OutcomeName(Outcome outcome) {
       return "changed during the undo; both kept";
     case Outcome::kFolderChanged:
       return "its folder changed during the undo (renamed, replaced or a link)";
+    case Outcome::kNotReached:
+      return "not reached: the undo was stopped";
     case Outcome::kFailed:
       return "failed";
   }

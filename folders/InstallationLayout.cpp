@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/Path.h"
+
 namespace korvane {
 
 std::string InstalledFolder(FileSystem& fs, const std::string& parent, std::string_view name) {
@@ -10,7 +12,7 @@ std::string InstalledFolder(FileSystem& fs, const std::string& parent, std::stri
   if (fs.Find(written, found) != kSuccess || found.empty()) return written;
   std::string best;
   for (const FoundFile& entry : found) {
-    const std::string actual = entry.path.substr(entry.path.rfind(kSeparator) + 1);
+    const std::string actual(NameOf(entry.path));
     if (actual == name) return written;
     if (best.empty() || actual < best) best = actual;
   }

@@ -5,13 +5,19 @@ namespace korvane {
 namespace {
 // Windows takes '/' for a separator as well, and a user may type it in a folder.
 bool IsSeparator(char c) { return c == kSeparator || (kSeparator == '\\' && c == '/'); }
+constexpr std::string_view kSeparators = kSeparator == '/' ? "/" : "\\/";  // as IsSeparator
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of(kSeparator == '/' ? "/" : "\\/");
+  const std::size_t separator = path.find_last_of(kSeparators);
   if (separator == std::string::npos) return ".";
   const bool root = separator == 0 || (kSeparator == '\\' && path[separator - 1] == ':');
   return path.substr(0, root ? separator + 1 : separator);
+}
+
+std::string_view NameOf(std::string_view path) {
+  const std::size_t separator = path.find_last_of(kSeparators);
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
 std::optional<std::string_view> PathBelow(std::string_view root, std::string_view path) {

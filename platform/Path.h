@@ -18,6 +18,10 @@ inline constexpr char kSeparator = '/';
 // separator ("/", "C:\"), which alone makes it name the root.
 std::string FolderOf(const std::string& path);
 
+// A path's last part: what comes after its last separator (as FolderOf finds it), or the whole
+// path when it has none.
+std::string_view NameOf(std::string_view path);
+
 // The part of path below root, without the separators between them ("/a/" and "/a//b/c" give
 // "b/c"); nothing when path is not below root. A root typed with a separator at its end is the
 // same root.

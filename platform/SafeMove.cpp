@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/AsciiCase.h"
 #include "platform/ContentStream.h"
 #include "platform/ExceptionCode.h"
 #include "platform/Path.h"
@@ -28,26 +29,12 @@ void Fail(MoveJob& job, ErrorCode code) {
 
 bool Missing(ErrorCode code) { return code == kNotFound || code == kPathNotFound; }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 // Whether the folder holds an entry of exactly the name of path, case included.
 bool ExactlyNamed(FileSystem& fs, const std::string& path) {
   std::vector<FoundFile> found;
   if (fs.Find(path, found) != kSuccess) return false;
-  const std::string name = path.substr(path.rfind(kSeparator) + 1);
-  for (const FoundFile& entry : found)
-    if (entry.path.size() > name.size() && entry.path.ends_with(name) &&
-        entry.path[entry.path.size() - name.size() - 1] == kSeparator)
-      return true;
-  return false;
+  return std::any_of(found.begin(), found.end(),
+                     [&](const FoundFile& entry) { return NameOf(entry.path) == NameOf(path); });
 }
 
 // The rewrite the new name's content comes from: none when the file moves as it is.
@@ -265,7 +252,7 @@ ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatu
   // counts as one name.
   bool ignoreCase = true;
   fs.NamesIgnoreCase(FolderOf(to), ignoreCase);
-  if (ignoreCase && (SameIgnoringCase(from, to) || !ExactlyNamed(fs, to))) return kSuccess;
+  if (ignoreCase && (SameAsciiCase(from, to) || !ExactlyNamed(fs, to))) return kSuccess;
   if (fromStatus.kind == Kind::kLink && toStatus.kind == Kind::kLink) {
     // A link whose target cannot be read (or compared, as on Windows) is not this move's.
     std::string fromTarget, toTarget;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/AsciiCase.h"
+
 namespace korvane {
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 

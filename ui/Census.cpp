@@ -3,7 +3,6 @@
 #include "engine/Census.h"
 #include "engine/GhostSets.h"
 #include "ui/Converter.h"
-#include "ui/Folders.h"
 
 namespace korvane {
 
@@ -11,7 +10,6 @@ std::int32_t Converter::CountFiles(const std::string& pattern) { return CountFou
 
 void Converter::ReportOldGhosts() {
   state.Append("Init ...\r\n");
-  SaveFolders(settings_, state.oldRoot, state.newRoot);
   state.oldRalCount = CountFiles(GhostPattern(fs_, state.oldRoot, kRalSet, ".grec"));
   state.Append(std::string("Number of Old ") + kRalSet.censusName +
                " Ghosts : " + std::to_string(state.oldRalCount) + " at " + state.oldRoot + "\r\n");

@@ -5,9 +5,12 @@
 namespace korvane {
 
 namespace {
-const char* const kStopQuestion =
+const char* const kStopConversion =
     "A conversion is running.\r\n\r\nStop it after its current batch ? Every ghost stays whole: "
     "those not moved yet stay in the old folders.";
+const char* const kStopUndo =
+    "An undo is running.\r\n\r\nStop it after its current batch ? Every ghost stays whole: "
+    "those not put back yet stay in the new installation.";
 }  // namespace
 
 ConsoleAdapter::ConsoleAdapter(ConsoleWindow& window, UiThread& ui, MessageBoxes& boxes)
@@ -74,19 +77,26 @@ void ConsoleAdapter::ScrollToEnd() {
   OnWindowThread([this] { window_.ScrollConsoleToEnd(); });
 }
 
+// The phase moves on the window's thread, before it takes the user's next input.
+void ConsoleAdapter::Answered(bool yes) {
+  if (phase_ == Phase::kStarting) phase_ = yes ? Phase::kMoving : Phase::kEnding;
+}
+
 bool ConsoleAdapter::Confirm(const std::string& text) {
   bool yes = false;
-  // The phase moves on the window's thread, before it takes the user's next input.
   OnWindowThread([&] {
     yes = boxes_.Confirm(text);
-    if (phase_ == Phase::kStarting) phase_ = yes ? Phase::kConverting : Phase::kEnding;
+    Answered(yes);
   });
   return yes;
 }
 
 bool ConsoleAdapter::Ask(const std::string& text) {
   bool yes = false;
-  OnWindowThread([&] { yes = boxes_.Ask(text); });
+  OnWindowThread([&] {
+    yes = boxes_.Ask(text);
+    Answered(yes);
+  });
   return yes;
 }
 
@@ -119,10 +129,20 @@ void ConsoleAdapter::BatchDone(std::size_t ghostsDone) {
 
 void ConsoleAdapter::RunEnded(const RunResult& /*result*/) { phase_ = Phase::kEnding; }
 
-void ConsoleAdapter::Start(std::function<void()> command, bool stoppable) {
+bool ConsoleAdapter::UndoBatchDone(std::size_t done, std::size_t total) {
+  total_ = total;
+  done_ = done;
+  WakeWindow();
+  return stop_;
+}
+
+void ConsoleAdapter::UndoMoved() { phase_ = Phase::kEnding; }
+
+void ConsoleAdapter::Start(std::function<void()> command, Stoppable stoppable) {
   ShowPublished();
   framesPerSecond_ = window_.FramesPerSecond();
-  phase_ = stoppable ? Phase::kStarting : Phase::kEnding;
+  stoppable_ = stoppable;
+  phase_ = stoppable == Stoppable::kNo ? Phase::kEnding : Phase::kStarting;
   closeWhenEnded_ = false;
   stop_ = false;
   ended_ = false;
@@ -144,11 +164,11 @@ bool ConsoleAdapter::Closing() {
     case Phase::kEnding:
       closeWhenEnded_ = true;
       return false;
-    case Phase::kConverting:
+    case Phase::kMoving:
       break;
   }
   if (stop_) return false;
-  const bool stop = boxes_.Ask(kStopQuestion);
+  const bool stop = boxes_.Ask(stoppable_ == Stoppable::kUndo ? kStopUndo : kStopConversion);
   // The run may have ended while the user read the question.
   if (!Busy()) return stop;
   stop_ = stop;

@@ -11,6 +11,7 @@
 #include "engine/RunEvents.h"
 #include "ports/UserInterface.h"
 #include "ui/FrameClock.h"
+#include "ui/PreviewUndo.h"
 
 namespace korvane {
 
@@ -46,7 +47,7 @@ class UiThread {
 // worker waits for its answer. A run publishes after every ghost; the text is handed over once
 // per frame, and before anything else the user can see: a scroll, a message box, the end of a
 // command. Handing it one line at a time would cost more than the conversion itself.
-class ConsoleAdapter : public UserInterface, public RunEvents {
+class ConsoleAdapter : public UserInterface, public RunEvents, public UndoProgress {
  public:
   // Made on the window's thread, which it calls the windows' thread from then on.
   ConsoleAdapter(ConsoleWindow& window, UiThread& ui, MessageBoxes& boxes);
@@ -66,14 +67,19 @@ class ConsoleAdapter : public UserInterface, public RunEvents {
   void RunEnded(const RunResult& result) override;
   bool StopRequested() override { return stop_; }
 
+  // The undo's progress, from the worker.
+  bool UndoBatchDone(std::size_t done, std::size_t total) override;
+  void UndoMoved() override;
+
+  // What the user may stop after a batch by closing the window, once it is confirmed.
+  enum class Stoppable { kNo, kConversion, kUndo };
   // On the window's thread. Carries out `command` on a worker; the window is told when it ended.
-  // `stoppable`: a conversion, which the user may stop after a batch by closing the window.
-  void Start(std::function<void()> command, bool stoppable);
+  void Start(std::function<void()> command, Stoppable stoppable);
   // A command started is going.
   bool Busy() const { return worker_.joinable(); }
-  // The user closes the window: whether it may close now. During a conversion, asks whether to
-  // stop it after its batch, and the window closes once it stopped. A command past the point
-  // where it could stop closes the window when it ends.
+  // The user closes the window: whether it may close now. During a conversion or an undo, asks
+  // whether to stop it after its batch, and the window closes once it stopped. A command past the
+  // point where it could stop closes the window when it ends.
   bool Closing();
   // What the worker handed over: the console text, the run's progress, the command's end.
   void Woken();
@@ -88,12 +94,14 @@ class ConsoleAdapter : public UserInterface, public RunEvents {
   // Runs `task` on the window's thread, once the console shows every line published.
   void OnWindowThread(const std::function<void()>& task);
   void WakeWindow();
+  // The user answered the command's first question.
+  void Answered(bool yes);
 
   // Where the command started stands, for a user closing the window.
   enum class Phase {
-    kStarting,    // a conversion, not confirmed yet
-    kConverting,  // a conversion confirmed, its run not over: it can stop after a batch
-    kEnding       // nothing left to stop: the command ends by itself
+    kStarting,  // a conversion or an undo, not confirmed yet
+    kMoving,    // confirmed, its ghosts still moving: it can stop after a batch
+    kEnding     // nothing left to stop: the command ends by itself
   };
 
   ConsoleWindow& window_;
@@ -117,6 +125,7 @@ class ConsoleAdapter : public UserInterface, public RunEvents {
   std::atomic<std::size_t> done_ = 0;
   std::atomic<std::size_t> total_ = 0;  // of the run going; 0 before its plan
   std::atomic<Phase> phase_ = Phase::kEnding;
+  Stoppable stoppable_ = Stoppable::kNo;
   bool closeWhenEnded_ = false;
 };
 

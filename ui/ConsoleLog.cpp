@@ -1,6 +1,7 @@
 #include "ui/ConsoleLog.h"
 
 #include "engine/RunTexts.h"
+#include "platform/Path.h"
 
 namespace korvane {
 
@@ -16,7 +17,7 @@ void ConsoleLog::SearchFailed(const PassPlan& pass, ErrorCode code) {
 
 void ConsoleLog::GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) {
   if (!ghost.grec) return;
-  const std::string folder = ghost.to.substr(0, ghost.to.rfind(kSeparator) + 1);
+  const std::string folder = ghost.to.substr(0, ghost.to.size() - NameOf(ghost.to).size());
   state_.Append("OK : \"" + ghost.title + "\" Renamed to \"" + ghost.newBase +
                 "\" And moved to \"" + folder + "\"\r\n");
   state_.Publish();

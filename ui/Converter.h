@@ -8,17 +8,15 @@
 #include "engine/Plan.h"
 #include "engine/RunEvents.h"
 #include "platform/FileSystem.h"
-#include "ports/SettingsStore.h"
 #include "ui/ConverterState.h"
 
 namespace korvane {
 
 // The operations of the main window on its converter state, over the engine's run API: the
-// window's questions, its console text and its stored folders.
+// window's questions and its console text.
 class Converter {
  public:
-  Converter(UserInterface& ui, FileSystem& fs, SettingsStore& settings)
-      : state(ui), fs_(fs), settings_(settings) {}
+  Converter(UserInterface& ui, FileSystem& fs) : state(ui), fs_(fs) {}
 
   ConverterState state;
 
@@ -52,13 +50,13 @@ class Converter {
   void OnConvert();
 
   std::int32_t CountFiles(const std::string& pattern);
-  // The census: stores the folders and writes the old ghost counts to the console.
+  // The census: writes the old ghost counts to the console. It stores nothing: the window stores
+  // a pair when it takes it (TakeFolders).
   void ReportOldGhosts();
 
  private:
   bool ConvertGhost(const FoundFile& found, const std::string& tag, bool grec);
   FileSystem& fs_;
-  SettingsStore& settings_;
   std::vector<RunEvents*> listeners_;
   bool writeJournals_ = false;
   RunOutcome lastRun_ = RunOutcome::kNone;

@@ -59,7 +59,7 @@ bool CanUndo(const Converter& converter, FileSystem& fs) {
   return LastRun(converter, fs, runs) != nullptr;
 }
 
-void OnUndo(Converter& converter, FileSystem& fs) {
+void OnUndo(Converter& converter, FileSystem& fs, UndoProgress& progress) {
   ConverterState& state = converter.state;
   std::vector<Journal> runs;
   const Journal* last = LastRun(converter, fs, runs);
@@ -81,10 +81,15 @@ void OnUndo(Converter& converter, FileSystem& fs) {
     if (!begun) state.Append("Undo of the conversion of " + time + " ...\r\n");
     begun = true;
   };
-  const UndoResult result = UndoRun(fs, *run, false, [&](const UndoneGhost& ghost) {
-    begin();
-    state.Append(UndoLine(fs, ghost, false) + "\r\n");
-  });
+  const std::size_t total = run->ghosts;
+  const UndoResult result = UndoRun(
+      fs, *run, false,
+      [&](const UndoneGhost& ghost) {
+        begin();
+        state.Append(UndoLine(fs, ghost, false) + "\r\n");
+      },
+      [&](std::size_t done) { return progress.UndoBatchDone(done, total); });
+  progress.UndoMoved();
   if (result.locked) {
     state.Warn(
         "Another conversion holds the folders of this run.\r\nNo ghost was put back. Try again "

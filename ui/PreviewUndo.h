@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/FileSystem.h"
 #include "ui/Converter.h"
 
@@ -14,9 +16,21 @@ void OnPreview(Converter& converter, FileSystem& fs);
 // Whether the window's pair has a run not yet undone; the Undo entry is greyed when not.
 bool CanUndo(const Converter& converter, FileSystem& fs);
 
+// What an undo tells the window that carries it out, and asks of it, as it goes.
+class UndoProgress {
+ public:
+  virtual ~UndoProgress() = default;
+  // Between two batches: `done` ghosts of the undo's `total` are behind it. True stops it there,
+  // every ghost whole.
+  virtual bool UndoBatchDone(std::size_t done, std::size_t total) = 0;
+  // No ghost moves any more: the undo goes on to its console lines and its box.
+  virtual void UndoMoved() = 0;
+};
+
 // The main window's Undo command: asks first, naming the last run of the pair not yet undone,
 // then puts its ghosts back, one console line each, counts the old ghosts again and ends with a
-// box saying how many are back and how many were left alone, and why.
-void OnUndo(Converter& converter, FileSystem& fs);
+// box saying how many are back and how many were left alone, and why. When `progress` stops it,
+// the ghosts not reached stay where the run put them, and the run can be undone again.
+void OnUndo(Converter& converter, FileSystem& fs, UndoProgress& progress);
 
 }  // namespace korvane

@@ -45,10 +45,9 @@ namespace {
 // Runs one Convert; returns its times and, with a journal, the journal's path.
 Stopwatch::Times Convert(const GhostTree& tree, int ghosts, bool journal, std::string& path) {
   NullUserInterface ui;
-  NullSettingsStore settings;
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
-  Converter converter(ui, fs, settings);
+  Converter converter(ui, fs);
   converter.state.oldRoot = tree.oldRoot;
   converter.state.newRoot = tree.newRoot;
   if (journal) {

@@ -15,7 +15,6 @@
 #include "platform/NativeFileSystem.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/JsonLine.h"
-#include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TempDir.h"
 #include "ui/Converter.h"
@@ -89,8 +88,7 @@ class CliTest : public testing::Test {
     const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
     FileSystem& fs = *nativeFs;
     RecordingUserInterface ui;
-    MapSettingsStore settings;
-    Converter converter(ui, fs, settings);
+    Converter converter(ui, fs);
     converter.state.oldRoot = oldRoot;
     converter.state.newRoot = newRoot;
     converter.OnConvert();

@@ -1,7 +1,6 @@
 #include "tests/crash/Conversion.h"
 
 #include "platform/NativeFileSystem.h"
-#include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "ui/Converter.h"
 
@@ -17,8 +16,7 @@ Run ConvertOnce(const std::string& oldRoot, const std::string& newRoot, bool jou
   RecordingUserInterface ui;
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
-  MapSettingsStore settings;
-  Converter converter(ui, fs, settings);
+  Converter converter(ui, fs);
   converter.state.oldRoot = oldRoot;
   converter.state.newRoot = newRoot;
   converter.WriteJournals(journal);

@@ -9,7 +9,6 @@ namespace korvane::test {
 namespace {
 
 namespace stdfs = std::filesystem;
-using Key = MapSettingsStore::Key;
 
 class CensusTest : public testing::Test {
  protected:
@@ -43,13 +42,6 @@ TEST_F(CensusTest, CountsTheGrecGhostsOfEachSet) {
   EXPECT_EQ(at.state.oldSibCount, 1);
 }
 
-TEST_F(CensusTest, StoresThePairOldRootFirst) {
-  at.converter.ReportOldGhosts();
-  EXPECT_EQ(at.settings.writes, (std::vector<Key>{{"Paths", "OldTorvel"}, {"Paths", "NewTorvel"}}));
-  EXPECT_EQ(at.settings.Read("Paths", "OldTorvel"), at.state.oldRoot);
-  EXPECT_EQ(at.settings.Read("Paths", "NewTorvel"), at.state.newRoot);
-}
-
 TEST_F(CensusTest, CountsZeroWithoutASibFolderOrWithBooFilesOnly) {
   WriteBytes(at.Old("ghosts", "a.boo_01"), "a");
   at.converter.ReportOldGhosts();
@@ -70,8 +62,6 @@ TEST_F(CensusTest, AppendsASecondBlockBelowTheFirst) {
   EXPECT_EQ(at.state.Console(), first + Block(0, 1));
   EXPECT_EQ(at.ui.calls,
             (std::vector<UiCall>{Publish(first + Head(0)), Publish(first + Block(0, 1))}));
-  EXPECT_EQ(at.settings.Read("Paths", "OldTorvel"), at.dir / "other");
-  EXPECT_EQ(at.settings.writes.size(), 4u);
 }
 
 }  // namespace

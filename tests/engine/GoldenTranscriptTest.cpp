@@ -12,6 +12,7 @@
 
 #include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
+#include "tests/support/RecordingUndoProgress.h"
 #include "tests/support/TempDir.h"
 #include "ui/PreviewUndo.h"
 
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Installation& at, FileSystem& fs) {
                    at.converter.WriteJournals(true);
                    at.converter.OnConvert();
-                   OnUndo(at.converter, fs);
+                   RecordingUndoProgress progress;
+                   OnUndo(at.converter, fs, progress);
                  }}),
     [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 

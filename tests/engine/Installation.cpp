@@ -5,7 +5,7 @@
 
 namespace korvane::test {
 
-Installation::Installation(FileSystem& fs) : converter(ui, fs, settings) {
+Installation::Installation(FileSystem& fs) : converter(ui, fs) {
   state.oldRoot = dir / "old";
   state.newRoot = dir / "new";
   std::filesystem::create_directories(PathOf(dir / "old"));

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "tests/support/Ghost.h"
-#include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TempDir.h"
 #include "ui/Converter.h"
@@ -30,7 +29,6 @@ struct Installation {
 
   TempDir dir;
   RecordingUserInterface ui;
-  MapSettingsStore settings;
   Converter converter;
   ConverterState& state = converter.state;
 };

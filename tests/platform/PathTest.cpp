@@ -28,28 +28,32 @@ std::string Native(std::string path) {
 struct FolderCase {
   std::string path;
   std::string folder;
+  std::string name;
 };
 
-TEST(FolderOf, IsWhatComesBeforeTheLastSeparator) {
+TEST(FolderOfAndNameOf, SplitAtTheLastSeparator) {
   std::vector<FolderCase> cases = {
-      {Native("old/ghosts/a.grec"), Native("old/ghosts")},
-      {Native("old/ghosts/*.grec"), Native("old/ghosts")},
-      {Native("old/ghosts"), "old"},
-      {Native("old/ghosts/"), Native("old/ghosts")},
-      {"a.grec", "."},
-      {Native("/a.grec"), Native("/")},
+      {Native("old/ghosts/a.grec"), Native("old/ghosts"), "a.grec"},
+      {Native("old/ghosts/*.grec"), Native("old/ghosts"), "*.grec"},
+      {Native("old/ghosts"), "old", "ghosts"},
+      {Native("old/ghosts/"), Native("old/ghosts"), ""},
+      {"a.grec", ".", "a.grec"},
+      {Native("/a.grec"), Native("/"), "a.grec"},
   };
 #ifdef _WIN32
   const std::vector<FolderCase> windows = {
-      {"C:\\a.grec", "C:\\"},
-      {"C:/a.grec", "C:/"},
-      {"C:/games/ral\\ghosts\\a.grec", "C:/games/ral\\ghosts"},
-      {"C:\\games\\ral/ghosts/a.grec", "C:\\games\\ral/ghosts"},
-      {"\\\\server\\share\\a.grec", "\\\\server\\share"},
+      {"C:\\a.grec", "C:\\", "a.grec"},
+      {"C:/a.grec", "C:/", "a.grec"},
+      {"C:/games/ral\\ghosts\\a.grec", "C:/games/ral\\ghosts", "a.grec"},
+      {"C:\\games\\ral/ghosts/a.grec", "C:\\games\\ral/ghosts", "a.grec"},
+      {"\\\\server\\share\\a.grec", "\\\\server\\share", "a.grec"},
   };
   cases.insert(cases.end(), windows.begin(), windows.end());
 #endif
-  for (const FolderCase& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+  for (const FolderCase& c : cases) {
+    EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(NameOf(c.path), c.name) << c.path;
+  }
 }
 
 TEST(FolderOf, NamesARealFolderEvenAtTheRoot) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <regex>
 
+#include "engine/Conversion.h"
 #include "platform/NativeFileSystem.h"
 #include "tests/qt/SettingsFile.h"
 #include "tests/qt/UserActions.h"
@@ -570,7 +571,62 @@ TEST_F(QtMainWindowTest, ALongConversionAnswersCountsAndStopsWhenClosed) {
   const std::size_t moved = ListNames(installation.newRoot + "/system/ghosts").size();
   EXPECT_GT(moved, 0u);
   EXPECT_LT(moved, 60000u);
-  EXPECT_EQ(GhostProblems(installation, Whole::kEitherPlace), std::vector<std::string>{});
+  EXPECT_EQ(GhostProblems(installation, Whole::kOnePlace), std::vector<std::string>{});
+  EXPECT_EQ(StrayEntries(installation), std::vector<std::string>{});
+}
+
+TEST_F(QtMainWindowTest, ALongUndoCountsAndStopsWhenClosed) {
+  const TempDir many(std::string("/dev/shm"));
+  const GhostInstallation installation =
+      MakeInstallation(ManyGhosts(60000), many / "old", many / "new");
+  ASSERT_EQ(Convert(fs_, {installation.oldRoot, installation.newRoot, true, {}}, {}).outcome,
+            ConversionReport::Outcome::kDone);
+  ASSERT_EQ(GhostProblems(installation, Whole::kNewPlaceOnly), std::vector<std::string>{});
+  long long done = -1;
+  Choose(user_, "undo", "&Undo the last conversion...");
+  user_.Then<QMessageBox>("the undo's question", [&](QMessageBox& box) {
+    EXPECT_TRUE(box.text().endsWith(" ?\n\nIts 60000 ghosts go back into " +
+                                    QString::fromStdString(installation.oldRoot) + "."))
+        << box.text().toStdString();
+    box.button(QMessageBox::Yes)->click();
+  });
+  user_.Then<CConverterDlg>("the main window, closed", [&](CConverterDlg& window) {
+    done = WaitForMoreDone(window, 0);
+    EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("convert"))->isEnabled());
+    window.close();
+  });
+  const Box question{QMessageBox::Question,
+                     "An undo is running.\n\nStop it after its current batch ? Every ghost "
+                     "stays whole: those not put back yet stay in the new installation.",
+                     QMessageBox::Yes | QMessageBox::No};
+  user_.Then<QMessageBox>("the question, No",
+                          [&](QMessageBox& box) { Answer(box, question, QMessageBox::No); });
+  user_.Then<CConverterDlg>("the main window, Escape", [&](CConverterDlg& window) {
+    // The undo goes on.
+    done = WaitForMoreDone(window, done);
+    Press(window, Qt::Key_Escape);
+  });
+  user_.Then<QMessageBox>("the question, Yes",
+                          [&](QMessageBox& box) { Answer(box, question, QMessageBox::Yes); });
+  std::string summary;
+  user_.Then<QMessageBox>("the undo's end", [&](QMessageBox& box) {
+    summary = box.text().toStdString();
+    EXPECT_EQ(box.icon(), QMessageBox::Information);
+    box.accept();
+  });
+
+  CConverterDlg window(fs_, settings_, {installation.oldRoot, installation.newRoot});
+  window.DoModal();
+  EXPECT_TRUE(user_.Finished());
+
+  EXPECT_NE(summary.find(" not reached: the undo was stopped)\n\nCheck console for informations."),
+            std::string::npos)
+      << summary;
+  // Stopped between two batches: every ghost whole at exactly one of its places, some of each.
+  const std::size_t converted = ListNames(installation.newRoot + "/system/ghosts").size();
+  EXPECT_GT(converted, 0u);
+  EXPECT_LT(converted, 60000u);
+  EXPECT_EQ(GhostProblems(installation, Whole::kOnePlace), std::vector<std::string>{});
   EXPECT_EQ(StrayEntries(installation), std::vector<std::string>{});
 }
 

@@ -11,6 +11,8 @@ namespace korvane::test {
 enum class Whole {
   kEitherPlace,   // untouched at its old place, converted at its new one, or both (a run cut short
                   // between making the new name and deleting the old one)
+  kOnePlace,      // untouched at its old place or converted at its new one, never both (a run
+                  // stopped between two batches)
   kNewPlaceOnly,  // converted at its new place, and gone from its old one
 };
 

@@ -1,21 +1,14 @@
 #include "tests/support/GhostInstallation.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "engine/FirstWord.h"
 #include "engine/TagInsertion.h"
+#include "platform/AsciiCase.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane::test {
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::string OldPath(const std::string& oldRoot, const OldFile& file) {
   return oldRoot + "/" + file.set.folder + "/" + file.name;
@@ -72,7 +65,7 @@ GhostInstallation Plan(const std::vector<OldFile>& files, const std::string& old
   for (const OldFile& file : files) {
     const std::filesystem::path name(file.name);
     const std::string title = name.stem().string();
-    const std::string kind = Lower(name.extension().string());
+    const std::string kind = AsciiLower(name.extension().string());
     const std::string oldPath = OldPath(oldRoot, file);
     if (kind == ".grec") {
       const auto rewritten = RewriteFirstWord(file.bytes, file.set.tag);

@@ -6,7 +6,9 @@
 
 #include "engine/RunHistory.h"
 #include "platform/NativeFileSystem.h"
-#include "tests/support/MapSettingsStore.h"
+#include "tests/support/GhostChecks.h"
+#include "tests/support/GhostInstallation.h"
+#include "tests/support/RecordingUndoProgress.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TreeSnapshot.h"
@@ -17,7 +19,7 @@ namespace {
 // A conversion made, then undone from the window's flow, with the user's answer as told.
 class UndoFlowTest : public ::testing::Test {
  protected:
-  UndoFlowTest() : converter_(ui_, fs_, settings_) {
+  UndoFlowTest() : converter_(ui_, fs_) {
     WriteBytes(temp_ / "old/ghosts/a.grec", "a b");
     WriteBytes(temp_ / "old/ghosts/b.boo_01", "boo");
     WriteBytes(temp_ / "old/ghosts_sib/c.grec", "c d");
@@ -39,7 +41,7 @@ class UndoFlowTest : public ::testing::Test {
   const std::unique_ptr<FileSystem> nativeFs_ = NativeFileSystem();
   FileSystem& fs_ = *nativeFs_;
   RecordingUserInterface ui_;
-  MapSettingsStore settings_;
+  RecordingUndoProgress progress_;
   Converter converter_;
 };
 
@@ -52,7 +54,7 @@ TEST_F(UndoFlowTest, AnsweringNoChangesNothing) {
   ui_.calls.clear();
   ui_.confirmAnswer = false;
 
-  OnUndo(converter_, fs_);
+  OnUndo(converter_, fs_, progress_);
 
   ASSERT_EQ(ui_.calls.size(), 1u);
   ExpectQuestion(ui_.calls[0].text);
@@ -68,7 +70,7 @@ TEST_F(UndoFlowTest, AnUndoThatCannotGoAheadSaysWhy) {
   const Tree converted = Snapshot(temp_.Path(), true);
   ui_.calls.clear();
 
-  OnUndo(converter_, fs_);
+  OnUndo(converter_, fs_, progress_);
 
   // The way to undo it where the installations are now, which the window cannot do.
   std::vector<Journal> runs;
@@ -92,7 +94,7 @@ TEST_F(UndoFlowTest, GhostsLeftAloneAreCountedWithTheirReasons) {
   WriteBytes(temp_ / "old/ghosts/b.boo_01", "another boo");
   ui_.calls.clear();
 
-  OnUndo(converter_, fs_);
+  OnUndo(converter_, fs_, progress_);
 
   const std::vector<std::string> asked = ui_.Texts(UiCall::Kind::kAsk);
   ASSERT_EQ(asked.size(), 1u);
@@ -119,6 +121,46 @@ TEST_F(UndoFlowTest, GhostsLeftAloneAreCountedWithTheirReasons) {
   EXPECT_TRUE(CanUndo(converter_, fs_));
 }
 
+// Stopped between two batches, an undo leaves the ghosts it did not reach where the run put them,
+// each whole at one place, says so, and can be carried on later.
+TEST_F(UndoFlowTest, AnUndoStoppedAfterABatchLeavesTheRestConvertedAndCanGoOn) {
+  constexpr int kGhosts = 600;
+  const std::vector<OldFile> files = ManyGhosts(kGhosts);
+  const GhostInstallation many = MakeInstallation(files, temp_ / "many18", temp_ / "many19");
+  converter_.state.oldRoot = many.oldRoot;
+  converter_.state.newRoot = many.newRoot;
+  converter_.OnConvert();
+  ASSERT_EQ(GhostProblems(many, Whole::kNewPlaceOnly), std::vector<std::string>{});
+  ui_.calls.clear();
+  RecordingUndoProgress stopping(1);
+
+  OnUndo(converter_, fs_, stopping);
+
+  ASSERT_EQ(stopping.batches.size(), 1u);
+  const std::size_t back = stopping.batches[0].first;
+  EXPECT_EQ(stopping.batches[0].second, static_cast<std::size_t>(kGhosts));
+  EXPECT_TRUE(stopping.moved);
+  const std::size_t left = kGhosts - back;
+  EXPECT_EQ(ui_.Texts(UiCall::Kind::kInform),
+            std::vector<std::string>{"Number of ghosts back : " + std::to_string(back) +
+                                     "\t\r\nNumber of ghosts left alone : " + std::to_string(left) +
+                                     "\t\r\n(" + std::to_string(left) +
+                                     " not reached: the undo was stopped)\r\n\r\nCheck console "
+                                     "for informations."});
+  EXPECT_EQ(GhostProblems(many, Whole::kOnePlace), std::vector<std::string>{});
+  EXPECT_EQ(StrayEntries(many), std::vector<std::string>{});
+  std::size_t converted = 0;
+  for (const Ghost& ghost : many.ghosts)
+    converted += std::filesystem::exists(PathOf(ghost.newPath));
+  EXPECT_EQ(converted, left);
+
+  // Undone again, it puts back the rest.
+  EXPECT_TRUE(CanUndo(converter_, fs_));
+  OnUndo(converter_, fs_, progress_);
+  EXPECT_EQ(NotBack(many, files), std::vector<std::string>{});
+  EXPECT_FALSE(CanUndo(converter_, fs_));
+}
+
 // A run that moves nothing leaves no journal behind: the Undo entry still names the run before,
 // with its ghosts, and is greyed when no run ever moved one.
 TEST_F(UndoFlowTest, ARunThatMovesNothingLeavesNothingToUndo) {
@@ -131,7 +173,7 @@ TEST_F(UndoFlowTest, ARunThatMovesNothingLeavesNothingToUndo) {
   ui_.calls.clear();
   ui_.confirmAnswer = false;
 
-  OnUndo(converter_, fs_);
+  OnUndo(converter_, fs_, progress_);
 
   const std::vector<std::string> asked = ui_.Texts(UiCall::Kind::kAsk);
   ASSERT_EQ(asked.size(), 1u);

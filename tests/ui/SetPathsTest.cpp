@@ -13,7 +13,7 @@ namespace {
 
 class SetPathsTest : public ::testing::Test {
  protected:
-  SetPathsTest() : converter_(ui_, fs_, settings_) {
+  SetPathsTest() : converter_(ui_, fs_) {
     WriteBytes(temp_ / "old/ghosts/a.grec", "a b");
     WriteBytes(temp_ / "new/system/readme", "");
     WriteBytes(temp_ / "old2/ghosts_sib/b.grec", "b c");
@@ -36,7 +36,7 @@ TEST_F(SetPathsTest, CancelKeepsRootsAndLogAndScrolls) {
   ScriptedFolderDialog dialog(
       {ScriptedFolderDialog::Accept("typed", "over"), ScriptedFolderDialog::Cancel()});
   dialog.m_strFrom = "stale";
-  OnSetPaths(converter_, fs_, ui_, dialog);
+  OnSetPaths(converter_, fs_, settings_, ui_, dialog);
 
   EXPECT_EQ(dialog.shown, (std::vector<std::pair<std::string, std::string>>{
                               {temp_ / "old", temp_ / "new"}, {"typed", "over"}}));
@@ -50,7 +50,7 @@ TEST_F(SetPathsTest, CancelKeepsRootsAndLogAndScrolls) {
 
 TEST_F(SetPathsTest, AcceptedPairBecomesTheRootsWithANewCensusBlock) {
   ScriptedFolderDialog dialog({ScriptedFolderDialog::Accept(temp_ / "old2", temp_ / "new2")});
-  OnSetPaths(converter_, fs_, ui_, dialog);
+  OnSetPaths(converter_, fs_, settings_, ui_, dialog);
 
   EXPECT_EQ(converter_.state.oldRoot, temp_ / "old2");
   EXPECT_EQ(converter_.state.newRoot, temp_ / "new2");
@@ -72,7 +72,7 @@ TEST_F(SetPathsTest, OverlappingGhostFoldersAreRefusedAndNothingIsStored) {
   WriteBytes(temp_ / "new/system/ghosts/a_tv_ral.grec", "atv_ral_ b");
   ScriptedFolderDialog dialog({ScriptedFolderDialog::Accept(temp_ / "new/system", temp_ / "new"),
                                ScriptedFolderDialog::Cancel()});
-  OnSetPaths(converter_, fs_, ui_, dialog);
+  OnSetPaths(converter_, fs_, settings_, ui_, dialog);
 
   EXPECT_EQ(dialog.shown.size(), 2u);
   EXPECT_EQ(ui_.calls,
@@ -88,7 +88,7 @@ TEST_F(SetPathsTest, OverlappingGhostFoldersAreRefusedAndNothingIsStored) {
 
 TEST_F(SetPathsTest, AcceptingTheCurrentPairUnchangedRunsTheCensusAgain) {
   ScriptedFolderDialog dialog({ScriptedFolderDialog::AcceptAsShown()});
-  OnSetPaths(converter_, fs_, ui_, dialog);
+  OnSetPaths(converter_, fs_, settings_, ui_, dialog);
 
   EXPECT_EQ(converter_.state.Console(),
             "earlier log\r\nInit ...\r\nNumber of Old Ral Ghosts : 1 at " + (temp_ / "old") +

@@ -80,7 +80,7 @@ TEST_P(StartUpTest, AsksUntilThePairPassesThenRunsTheMainWindow) {
   } else {
     EXPECT_FALSE(mainWindow);
   }
-  // Storing is the main window's census; the start-up never writes.
+  // The main window stores the pair when it takes it; the start-up never writes.
   EXPECT_TRUE(settings.writes.empty());
   EXPECT_EQ(settings.values, storedBefore);
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -12,6 +12,8 @@
 
 #include "platform/win32/WideText.h"
 #include "res/resource.h"
+#include "tests/support/GhostChecks.h"
+#include "tests/support/GhostInstallation.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TreeSnapshot.h"
 #include "tests/win32/WindowDriver.h"
@@ -121,7 +123,7 @@ TEST_F(ApplicationTest, AsksForTheFoldersThenConvertsAndShowsTheAboutBox) {
     WindowDriver::Type(paths, IDC_FROM, old);
     WindowDriver::Click(paths, IDC_SET);
 
-    // The main window opens with the census, which stored the pair.
+    // The main window opens with the census, and stored the pair.
     const HWND main = driver_.WaitForDialog(L"Korvane");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(WindowDriver::Text(main, IDC_CONSOLE), Census(old));
@@ -352,9 +354,10 @@ TEST_F(ApplicationTest, PreviewChangesNothingAndUndoPutsTheConversionBack) {
   EXPECT_EQ(Snapshot(dir_.Path(), false), bytes);
 }
 
-// The ghosts done of the run the window's caption counts; -1 when it counts none.
-constexpr int kGhosts = 4000;
+// The ghosts of the installation made before the long conversion's test.
+constexpr int kGhosts = 60000;
 
+// The ghosts done of the run the window's caption counts; -1 when it counts none.
 long long GhostsDone(HWND main) {
   std::smatch count;
   const std::string caption = WindowDriver::Text(main);
@@ -367,7 +370,7 @@ long long GhostsDone(HWND main) {
 
 // Waits until the window's caption counts more ghosts done than `than`.
 long long WaitForMoreDone(HWND main, long long than) {
-  for (int wait = 0; wait < 1500 && GhostsDone(main) <= than; ++wait) Sleep(10);
+  for (int wait = 0; wait < 6000 && GhostsDone(main) <= than; ++wait) Sleep(10);
   EXPECT_GT(GhostsDone(main), than) << WindowDriver::Text(main);
   return GhostsDone(main);
 }
@@ -378,17 +381,24 @@ HWND ShownMenu() {
   return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
 }
 
+// The old files of an installation, as they are: the ghosts of the long conversion are made
+// before its test, outside Wine.
+std::vector<OldFile> OldFiles(const std::string& oldRoot) {
+  std::vector<OldFile> files;
+  for (const GhostSet* set : {&kRalSet, &kSibSet})
+    for (const std::string& name : ListNames(oldRoot + "\\" + set->folder))
+      files.push_back({*set, name, ReadBytes(oldRoot + "\\" + set->folder + "\\" + name)});
+  return files;
+}
+
 TEST_F(ApplicationTest, ALongConversionAnswersCountsAndStopsWhenClosed) {
-  const std::string old = dir_ / "old", neu = dir_ / "new";
-  settings_.Write("Paths", "OldTorvel", old);
-  settings_.Write("Paths", "NewTorvel", neu);
-  // With the fixture's three, kGhosts ghosts, each with bytes of its own. Fewer than a real
-  // installation holds: Wine makes each new name of a folder in a time that grows with the folder,
-  // and 60,000 would take it longer than the test may.
-  constexpr int kMore = kGhosts - 3;
-  for (int i = 0; i < kMore; ++i)
-    WriteBytes(dir_ / ("old/ghosts/g" + std::to_string(i) + ".boo_01"),
-               "ghost " + std::to_string(i));
+  std::string many = KORVANE_MANY_GHOSTS;
+  std::replace(many.begin(), many.end(), '/', '\\');
+  const GhostInstallation installation =
+      Plan(OldFiles(many + "\\old"), many + "\\old", many + "\\new");
+  ASSERT_EQ(installation.ghosts.size(), static_cast<std::size_t>(kGhosts));
+  settings_.Write("Paths", "OldTorvel", installation.oldRoot);
+  settings_.Write("Paths", "NewTorvel", installation.newRoot);
   const std::string question =
       "A conversion is running.\r\n\r\nStop it after its current batch ? Every ghost stays "
       "whole: those not moved yet stay in the old folders.";
@@ -435,20 +445,12 @@ TEST_F(ApplicationTest, ALongConversionAnswersCountsAndStopsWhenClosed) {
                          "console for informations.\t"),
             std::string::npos)
       << summary;
-  // Every ghost at its old name or its new one, whole; some of each.
-  std::map<std::string, int> found;
-  std::vector<std::string> left = ListNames(old + "\\ghosts");
-  for (const std::string& name : ListNames(old + "\\ghosts_sib"))
-    left.push_back("..\\ghosts_sib\\" + name);
-  const std::vector<std::string> moved = ListNames(neu + "\\system\\ghosts");
-  for (const std::string& name : left) ++found[ReadBytes(old + "\\ghosts\\" + name)];
-  for (const std::string& name : moved) ++found[ReadBytes(neu + "\\system\\ghosts\\" + name)];
-  EXPECT_GT(moved.size(), 0u);
-  EXPECT_GT(left.size(), 0u);
-  EXPECT_EQ(left.size() + moved.size(), static_cast<std::size_t>(kGhosts));
-  for (int i = 0; i < kMore; ++i)
-    if (found["ghost " + std::to_string(i)] != 1)
-      ADD_FAILURE() << "ghost " << i << " lost or twice";
+  // Stopped between two batches: every ghost whole at exactly one of its places, some of each.
+  const std::size_t moved = ListNames(installation.newRoot + "\\system\\ghosts").size();
+  EXPECT_GT(moved, 0u);
+  EXPECT_LT(moved, static_cast<std::size_t>(kGhosts));
+  EXPECT_EQ(GhostProblems(installation, Whole::kOnePlace), std::vector<std::string>{});
+  EXPECT_EQ(StrayEntries(installation), std::vector<std::string>{});
 }
 
 }  // namespace

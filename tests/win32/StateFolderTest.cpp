@@ -12,7 +12,6 @@
 
 #include "platform/NativeFileSystem.h"
 #include "platform/win32/WideText.h"
-#include "tests/support/MapSettingsStore.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TempDir.h"
 #include "ui/Converter.h"
@@ -79,8 +78,7 @@ TEST_F(StateFolderTest, AJournalThatCannotBeWrittenNamesItsFolderAndConvertsNoth
   WriteBytes(old + "\\ghosts\\bigmap01.grec", "bigmap01 2 17\r\n");
   WriteBytes(neu + "\\system\\readme.txt", "");
   RecordingUserInterface ui;
-  MapSettingsStore settings;
-  Converter converter(ui, *fs_, settings);
+  Converter converter(ui, *fs_);
   converter.state.oldRoot = old;
   converter.state.newRoot = neu;
   converter.WriteJournals(true);

@@ -36,9 +36,10 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       fs_(fs),
+      settings_(settings),
       boxes_(this),
       adapter_(*this, *this, boxes != nullptr ? *boxes : boxes_),
-      converter_(adapter_, fs, settings) {
+      converter_(adapter_, fs) {
   converter_.state.oldRoot = roots.oldRoot;
   converter_.state.newRoot = roots.newRoot;
   // Every run can be undone from its journal with the command-line program.
@@ -71,7 +72,7 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
 }
 
 int CConverterDlg::DoModal() {
-  converter_.ReportOldGhosts();
+  TakeFolders(converter_, settings_);
   adapter_.ShowPublished();
   return exec();
 }
@@ -140,7 +141,7 @@ void CConverterDlg::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void CConverterDlg::Begin(std::function<void()> command, bool stoppable) {
+void CConverterDlg::Begin(std::function<void()> command, ConsoleAdapter::Stoppable stoppable) {
   if (adapter_.Busy() || settingPaths_) return;
   caption_ = windowTitle();
   focus_ = focusWidget();
@@ -159,24 +160,24 @@ void CConverterDlg::CommandEnded(bool close) {
 }
 
 void CConverterDlg::OnConvert() {
-  Begin([this] { converter_.OnConvert(); }, true);
+  Begin([this] { converter_.OnConvert(); }, ConsoleAdapter::Stoppable::kConversion);
 }
 
 void CConverterDlg::OnSetPaths() {
   if (adapter_.Busy() || settingPaths_) return;
   settingPaths_ = true;
   CSetPaths dialog;
-  korvane::OnSetPaths(converter_, fs_, adapter_, dialog);
+  korvane::OnSetPaths(converter_, fs_, settings_, adapter_, dialog);
   adapter_.ShowPublished();
   settingPaths_ = false;
 }
 
 void CConverterDlg::OnPreview() {
-  Begin([this] { korvane::OnPreview(converter_, fs_); }, false);
+  Begin([this] { korvane::OnPreview(converter_, fs_); }, ConsoleAdapter::Stoppable::kNo);
 }
 
 void CConverterDlg::OnUndo() {
-  Begin([this] { korvane::OnUndo(converter_, fs_); }, false);
+  Begin([this] { korvane::OnUndo(converter_, fs_, adapter_); }, ConsoleAdapter::Stoppable::kUndo);
 }
 
 void CConverterDlg::OnAbout() {

@@ -56,12 +56,13 @@ class CConverterDlg : public QDialog, public ConsoleWindow, private UiThread {
   void AddWindowEntries(QMenu& menu);
   void ShowConsoleMenu(const QPoint& position);
   // Carries out a command on the worker, the commands that would start another one greyed.
-  void Begin(std::function<void()> command, bool stoppable);
+  void Begin(std::function<void()> command, ConsoleAdapter::Stoppable stoppable);
 
   void Call(const std::function<void()>& task) override;
   void Wake() override;
 
   FileSystem& fs_;
+  SettingsStore& settings_;
   QtMessageBoxes boxes_;
   ConsoleAdapter adapter_;
   Converter converter_;

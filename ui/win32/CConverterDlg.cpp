@@ -23,8 +23,9 @@ CConverterDlg::CConverterDlg(FileSystem& fs, SettingsStore& settings, const Fold
                              MessageBoxes* boxes)
     : Dialog(IDD_KORVANE_DIALOG),
       fs_(fs),
+      settings_(settings),
       adapter_(*this, *this, boxes != nullptr ? *boxes : boxes_),
-      converter_(adapter_, fs, settings),
+      converter_(adapter_, fs),
       m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
   converter_.state.oldRoot = roots.oldRoot;
   converter_.state.newRoot = roots.newRoot;
@@ -49,7 +50,7 @@ BOOL CConverterDlg::OnInitDialog() {
   }
   SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessageW(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-  converter_.ReportOldGhosts();
+  TakeFolders(converter_, settings_);
   adapter_.ShowPublished();
   return TRUE;
 }
@@ -57,7 +58,7 @@ BOOL CConverterDlg::OnInitDialog() {
 void CConverterDlg::OnCommand(int id) {
   switch (id) {
     case IDOK:  // Convert has the ID of OK: Enter converts and never closes the window.
-      Begin([this] { converter_.OnConvert(); }, true);
+      Begin([this] { converter_.OnConvert(); }, ConsoleAdapter::Stoppable::kConversion);
       break;
     case IDC_SETPATHS:
       if (!adapter_.Busy()) OnSetPaths();
@@ -79,7 +80,7 @@ void CConverterDlg::UpdateUndoEntry() {
                  MF_BYCOMMAND | (idle && CanUndo(converter_, fs_) ? MF_ENABLED : MF_GRAYED));
 }
 
-void CConverterDlg::Begin(std::function<void()> command, bool stoppable) {
+void CConverterDlg::Begin(std::function<void()> command, ConsoleAdapter::Stoppable stoppable) {
   if (adapter_.Busy()) return;
   caption_.assign(static_cast<std::size_t>(GetWindowTextLengthW(Window())) + 1, L'\0');
   caption_.resize(static_cast<std::size_t>(
@@ -110,7 +111,7 @@ void CConverterDlg::Wake() { PostMessageW(Window(), kWakeMessage, 0, 0); }
 
 void CConverterDlg::OnSetPaths() {
   CSetPaths dialog(Window());
-  korvane::OnSetPaths(converter_, fs_, adapter_, dialog);
+  korvane::OnSetPaths(converter_, fs_, settings_, adapter_, dialog);
   adapter_.ShowPublished();
 }
 
@@ -124,10 +125,11 @@ bool CConverterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
           break;
         }
         case IDM_PREVIEW:
-          Begin([this] { korvane::OnPreview(converter_, fs_); }, false);
+          Begin([this] { korvane::OnPreview(converter_, fs_); }, ConsoleAdapter::Stoppable::kNo);
           break;
         case IDM_UNDO:
-          Begin([this] { korvane::OnUndo(converter_, fs_); }, false);
+          Begin([this] { korvane::OnUndo(converter_, fs_, adapter_); },
+                ConsoleAdapter::Stoppable::kUndo);
           break;
         default:
           return false;

@@ -40,12 +40,13 @@ class CConverterDlg : public Dialog, public ConsoleWindow, private UiThread {
   // Greys the system menu's Undo entry when the pair has no run to undo.
   void UpdateUndoEntry();
   // Carries out a command on the worker, the commands that would start another one greyed.
-  void Begin(std::function<void()> command, bool stoppable);
+  void Begin(std::function<void()> command, ConsoleAdapter::Stoppable stoppable);
 
   void Call(const std::function<void()>& task) override;
   void Wake() override;
 
   FileSystem& fs_;
+  SettingsStore& settings_;
   Win32MessageBoxes boxes_;
   ConsoleAdapter adapter_;
   Converter converter_;
