@@ -72,7 +72,6 @@ class FileSystemWrapper : public FileSystem {
     return target_.ReadSmallFile(path, bytes);
   }
   std::uint64_t FilesLeftToOpen() override { return target_.FilesLeftToOpen(); }
-  std::string ErrorText(ErrorCode code) override { return target_.ErrorText(code); }
 
  private:
   FileSystem& target_;

@@ -37,7 +37,9 @@ class PosixFileSystem : public FileSystem {
                            std::unique_ptr<AppendFile>& file) override;
   ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override;
   std::uint64_t FilesLeftToOpen() override;
-  std::string ErrorText(ErrorCode code) override;
 };
+
+// The error the last failed call of this thread left.
+ErrorCode LastError();
 
 }  // namespace korvane

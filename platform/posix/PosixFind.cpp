@@ -22,14 +22,14 @@ ErrorCode CurrentFolder(std::string& folder) {
       folder = buffer.c_str();
       return kSuccess;
     }
-    if (errno != ERANGE) return errno;
+    if (errno != ERANGE) return LastError();
     buffer.resize(buffer.size() * 2);
   }
 }
 
 // A folder that is not there holds nothing to find; any other failure leaves its content unknown.
 ErrorCode UnlessMissing(ErrorCode error) {
-  return error == ENOENT || error == ENOTDIR ? kSuccess : error;
+  return error == kNotFound || error == kNotFolder ? kSuccess : error;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ ErrorCode PosixFileSystem::Find(const std::string& pattern, std::vector<FoundFil
   }
 
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "/" : folder.c_str()));
-  if (!dir) return UnlessMissing(errno);
+  if (!dir) return UnlessMissing(LastError());
   // Every match is listed before the caller moves any of them, so a file moved into this
   // folder is never found twice.
   for (;;) {
@@ -64,7 +64,7 @@ ErrorCode PosixFileSystem::Find(const std::string& pattern, std::vector<FoundFil
     found.push_back({folder + '/' + name, TitleOf(name)});
   }
   // A listing cut short is no listing: the caller must not take it for the whole folder.
-  if (const ErrorCode error = errno) {
+  if (const ErrorCode error = LastError(); error != kSuccess) {
     found.clear();
     return error;
   }

@@ -39,7 +39,6 @@ class Win32FileSystem : public FileSystem {
                            std::unique_ptr<AppendFile>& file) override;
   ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override;
   std::uint64_t FilesLeftToOpen() override;
-  std::string ErrorText(ErrorCode code) override;
 };
 
 // The code of the last failed call, with "already exists" in one word: the port's kFileExists.
