@@ -19,7 +19,7 @@ int RunHistory(const Options& options) {
   FileSystem& fs = *nativeFs;
   std::vector<Journal> runs;
   if (const ErrorCode code = ReadHistory(fs, runs)) {
-    std::fputs(("korvane-cli: cannot read the runs: " + fs.ErrorText(code) + "\n").c_str(), stderr);
+    std::fputs(("korvane-cli: cannot read the runs: " + code.Text() + "\n").c_str(), stderr);
     return kRunErrors;
   }
   for (const Journal& run : runs) {

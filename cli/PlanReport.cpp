@@ -12,7 +12,7 @@ namespace korvane::cli {
 namespace {
 void Print(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
-void PrintJsonGhost(FileSystem& fs, const Preview& preview, const PlannedGhost& ghost) {
+void PrintJsonGhost(const Preview& preview, const PlannedGhost& ghost) {
   // A member that does not apply is left out.
   JsonObject object("ghost");
   object.Text("from", ghost.from)
@@ -21,20 +21,20 @@ void PrintJsonGhost(FileSystem& fs, const Preview& preview, const PlannedGhost& 
   if (ghost.rewritten)
     object.Text("word_before", ghost.wordBefore).Text("word_after", ghost.wordAfter);
   if (ghost.completes) object.Flag("completes", true);
-  if (const std::string problem = ProblemOf(fs, ghost); !problem.empty())
+  if (const std::string problem = ProblemOf(ghost); !problem.empty())
     object.Text("problem", problem);
   object.Print();
 }
 
-void PrintJsonEnd(FileSystem& fs, const Preview& preview) {
-  for (const std::string& problem : RunProblems(fs, preview))
+void PrintJsonEnd(const Preview& preview) {
+  for (const std::string& problem : RunProblems(preview))
     JsonObject("problem").Text("text", problem).Print();
   const PlanOutline outline = OutlineOf(preview);
   JsonObject totals("totals");
   for (std::size_t pass = 0; pass < preview.plan.passes.size(); ++pass)
     totals.Number(PassKey(preview.plan.passes[pass]), outline.totals[pass]);
   totals.Flag("errors", outline.errors).Print();
-  JsonObject("summary").Text("text", PreviewSummary(fs, preview)).Print();
+  JsonObject("summary").Text("text", PreviewSummary(preview)).Print();
 }
 }  // namespace
 
@@ -43,15 +43,15 @@ Preview PrintPlan(FileSystem& fs, const std::string& oldRoot, const std::string&
   const Preview preview = PreviewConversion(fs, oldRoot, newRoot, PreviewLocks::kHold,
                                             [&](const Preview& planned, const PlannedGhost& ghost) {
                                               if (json)
-                                                PrintJsonGhost(fs, planned, ghost);
+                                                PrintJsonGhost(planned, ghost);
                                               else
-                                                Print(TerminalText(GhostLines(fs, planned, ghost)));
+                                                Print(TerminalText(GhostLines(planned, ghost)));
                                             });
   if (json) {
-    PrintJsonEnd(fs, preview);
+    PrintJsonEnd(preview);
   } else {
-    Print(TerminalText(PlanEndLines(fs, preview)));
-    Print(TerminalText(PreviewSummary(fs, preview)) + "\n");
+    Print(TerminalText(PlanEndLines(preview)));
+    Print(TerminalText(PreviewSummary(preview)) + "\n");
   }
   return preview;
 }

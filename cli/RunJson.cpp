@@ -37,16 +37,16 @@ void RunJson::PreparationFailed(const std::string& folder, const std::string& re
 }
 
 void RunJson::SearchFailed(const PassPlan& pass, ErrorCode code) {
-  PrintProblem(pass.pattern, fs_.ErrorText(code));
+  PrintProblem(pass.pattern, code.Text());
 }
 
 void RunJson::GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) {
-  const std::string reason = ghost.grec ? NotEditedText(fs_, how) : std::string();
+  const std::string reason = ghost.grec ? NotEditedText(how) : std::string();
   Ghost(ghost, reason.empty() ? "moved" : "moved_not_edited", reason);
 }
 
 void RunJson::GhostFailed(const PlannedGhost& ghost, ErrorCode code) {
-  Ghost(ghost, "failed", FailureText(fs_, ghost, code));
+  Ghost(ghost, "failed", FailureText(ghost, code));
 }
 
 void RunJson::GhostKeptBoth(const PlannedGhost& ghost) {
@@ -54,7 +54,7 @@ void RunJson::GhostKeptBoth(const PlannedGhost& ghost) {
 }
 
 void RunJson::RunStopped(const RunStop& stop) {
-  JsonObject("stopped").Text("path", stop.path).Text("reason", StopText(fs_, stop)).Print();
+  JsonObject("stopped").Text("path", stop.path).Text("reason", StopText(stop)).Print();
 }
 
 void RunJson::PrintEnd(const ConversionReport& report) const {

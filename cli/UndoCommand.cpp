@@ -15,16 +15,15 @@
 namespace korvane::cli {
 
 namespace {
-void PrintGhost(FileSystem& fs, const UndoneGhost& ghost, bool dryRun, bool json) {
+void PrintGhost(const UndoneGhost& ghost, bool dryRun, bool json) {
   if (!json) {
-    std::fputs(TerminalText(UndoLine(fs, ghost, dryRun) + "\n").c_str(), stdout);
+    std::fputs(TerminalText(UndoLine(ghost, dryRun) + "\n").c_str(), stdout);
     return;
   }
   JsonObject object("ghost");
   object.Text("from", ghost.from).Text("to", ghost.to).Text("outcome", OutcomeName(ghost.outcome));
   // A member that does not apply is left out.
-  if (const std::string reason = UndoReason(fs, ghost); !reason.empty())
-    object.Text("error", reason);
+  if (const std::string reason = UndoReason(ghost); !reason.empty()) object.Text("error", reason);
   object.Print();
 }
 }  // namespace
@@ -35,7 +34,7 @@ int RunUndo(const Options& options) {
   FileSystem& fs = *nativeFs;
   std::vector<Journal> runs;
   if (const ErrorCode code = ReadHistory(fs, runs)) {
-    std::fputs(("korvane-cli: cannot read the runs: " + fs.ErrorText(code) + "\n").c_str(), stderr);
+    std::fputs(("korvane-cli: cannot read the runs: " + code.Text() + "\n").c_str(), stderr);
     return kRunErrors;
   }
   const Journal* found = FindRun(runs, options.run);
@@ -108,13 +107,13 @@ int RunUndo(const Options& options) {
                    .c_str(),
                stdout);
   }
-  if (result.markError != kSuccess)
+  if (result.markError)
     std::fputs(TerminalText("korvane-cli: every ghost is back, but the undo could not be recorded "
                             "beside " +
-                            run.path + ": " + fs.ErrorText(result.markError) + "\n")
+                            run.path + ": " + result.markError.Text() + "\n")
                    .c_str(),
                stderr);
-  return result.Complete() && result.markError == kSuccess ? kSuccess : kRunErrors;
+  return result.Complete() && !result.markError ? kSuccess : kRunErrors;
 }
 
 }  // namespace korvane::cli

@@ -13,17 +13,16 @@
 #include "engine/Plan.h"
 #include "engine/RunLock.h"
 #include "folders/InstallationLayout.h"
+#include "platform/ExceptionCode.h"
 #include "platform/Path.h"
 
 namespace korvane {
 
 namespace {
 // The reason an exception gives.
-std::string ReasonOf(FileSystem& fs, const std::exception& failure) {
-  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ||
-      dynamic_cast<const std::length_error*>(&failure) != nullptr)
-    return fs.ErrorText(kOutOfMemory);
-  return failure.what();
+std::string ReasonOf(const std::exception& failure) {
+  const ErrorCode code = ExceptionCode(failure);
+  return code == kOutOfMemory ? code.Text() : failure.what();
 }
 
 // Counts how the ghosts ended, for the report.
@@ -95,7 +94,7 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
     // Converted as an unlocked folder is; the failure keeps the old folders from being declared
     // safe to delete.
     prepared = false;
-    const std::string reason = ReasonOf(fs, failure);
+    const std::string reason = ReasonOf(failure);
     for (RunEvents* listener : listeners) listener->PreparationFailed(destination, reason);
   }
 

@@ -27,7 +27,7 @@ Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std:
   // Each ghost is looked at in one of a few folders.
   const std::unique_ptr<FolderHold> hold = fs.HoldFolders();
   for (PlannedGhost ghost; PlanNext(fs, preview.plan, ghost);) {
-    if (const std::string problem = ProblemOf(fs, ghost); !problem.empty()) {
+    if (const std::string problem = ProblemOf(ghost); !problem.empty()) {
       ++preview.ghostProblems;
       if (preview.firstProblems.size() < kProblemsShown)
         preview.firstProblems.push_back("\"" + ghost.from + "\": " + problem);
@@ -37,22 +37,22 @@ Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std:
   return preview;
 }
 
-std::string ProblemOf(FileSystem& fs, const PlannedGhost& ghost) {
+std::string ProblemOf(const PlannedGhost& ghost) {
   if (ghost.unmovable != Unmovable::kNo) return UnmovableText(ghost.unmovable);
   if (ghost.refused == kFileExists) return "destination taken";
   if (ghost.refused == kNameTooLong) return "name too long";
-  if (ghost.refused != kSuccess) return fs.ErrorText(ghost.refused);
-  if (ghost.notEdited != kSuccess) return "not edited: " + fs.ErrorText(ghost.notEdited);
+  if (ghost.refused != kSuccess) return ghost.refused.Text();
+  if (ghost.notEdited != kSuccess) return "not edited: " + ghost.notEdited.Text();
   if (ghost.noFirstWord) return "no first word to tag";
   return {};
 }
 
-std::vector<std::string> RunProblems(FileSystem& fs, const Preview& preview) {
+std::vector<std::string> RunProblems(const Preview& preview) {
   std::vector<std::string> problems;
   if (!preview.busy.empty()) problems.push_back("another run holds the lock of " + preview.busy);
   for (const PassPlan& pass : preview.plan.passes)
     if (pass.searchError != kSuccess)
-      problems.push_back(pass.pattern + ": " + fs.ErrorText(pass.searchError));
+      problems.push_back(pass.pattern + ": " + pass.searchError.Text());
   return problems;
 }
 
@@ -81,11 +81,11 @@ std::string PlannedTotals(const Preview& preview) {
 
 }  // namespace
 
-std::string PreviewSummary(FileSystem& fs, const Preview& preview) {
+std::string PreviewSummary(const Preview& preview) {
   std::string summary = "Preview only: no file was changed.\r\n\r\nThe conversion would:\r\n" +
                         PlannedTotals(preview) + "\r\n";
   // The ghosts' problems come first, then the run's own.
-  const std::vector<std::string> runProblems = RunProblems(fs, preview);
+  const std::vector<std::string> runProblems = RunProblems(preview);
   const std::size_t problems = preview.ghostProblems + runProblems.size();
   if (problems == 0) return summary + "No problem found.";
   summary += "Problems found : " + std::to_string(problems);
@@ -99,22 +99,21 @@ std::string PreviewSummary(FileSystem& fs, const Preview& preview) {
   return summary;
 }
 
-std::string GhostLines(FileSystem& fs, const Preview& preview, const PlannedGhost& ghost) {
+std::string GhostLines(const Preview& preview, const PlannedGhost& ghost) {
   const bool moves = ghost.Moves() && preview.busy.empty();
   std::string lines =
       std::string(moves ? "move" : "keep") + " \"" + ghost.from + "\" -> \"" + ghost.to + "\"\r\n";
   if (ghost.rewritten)
     lines += "  first word \"" + ghost.wordBefore + "\" -> \"" + ghost.wordAfter + "\"\r\n";
   if (ghost.completes) lines += "  finishes an interrupted move: the new name holds it already\r\n";
-  if (const std::string problem = ProblemOf(fs, ghost); !problem.empty())
+  if (const std::string problem = ProblemOf(ghost); !problem.empty())
     lines += "  problem: " + problem + "\r\n";
   return lines;
 }
 
-std::string PlanEndLines(FileSystem& fs, const Preview& preview) {
+std::string PlanEndLines(const Preview& preview) {
   std::string lines;
-  for (const std::string& problem : RunProblems(fs, preview))
-    lines += "problem: " + problem + "\r\n";
+  for (const std::string& problem : RunProblems(preview)) lines += "problem: " + problem + "\r\n";
   return lines + PlannedTotals(preview);
 }
 

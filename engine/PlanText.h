@@ -32,10 +32,10 @@ Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std:
                           PreviewLocks locking, const PlannedGhostSink& planned);
 
 // What the run would report about a ghost; empty when nothing.
-std::string ProblemOf(FileSystem& fs, const PlannedGhost& ghost);
+std::string ProblemOf(const PlannedGhost& ghost);
 
 // Problems of the run as a whole.
-std::vector<std::string> RunProblems(FileSystem& fs, const Preview& preview);
+std::vector<std::string> RunProblems(const Preview& preview);
 
 // What the run would move, per pass, and whether it would report errors. A run that could not
 // look moves nothing.
@@ -47,14 +47,14 @@ PlanOutline OutlineOf(const Preview& preview);
 
 // The console lines of one planned ghost, each ending in CR LF: its move with its first word
 // before and after, and its problem.
-std::string GhostLines(FileSystem& fs, const Preview& preview, const PlannedGhost& ghost);
+std::string GhostLines(const Preview& preview, const PlannedGhost& ghost);
 
 // The lines that end the plan's, once every ghost was planned: the run's own problems, then what
 // the run would move.
-std::string PlanEndLines(FileSystem& fs, const Preview& preview);
+std::string PlanEndLines(const Preview& preview);
 
 // How a preview ends, in a box or at the end of a dry run: nothing was changed, what the run would
 // move, and its problems. A preview moves nothing, so it never advises deleting anything.
-std::string PreviewSummary(FileSystem& fs, const Preview& preview);
+std::string PreviewSummary(const Preview& preview);
 
 }  // namespace korvane

@@ -26,14 +26,14 @@ std::string UnmovableText(Unmovable why) {
   return {};
 }
 
-std::string FailureText(FileSystem& fs, const PlannedGhost& ghost, ErrorCode code) {
-  return ghost.unmovable != Unmovable::kNo ? UnmovableText(ghost.unmovable) : fs.ErrorText(code);
+std::string FailureText(const PlannedGhost& ghost, ErrorCode code) {
+  return ghost.unmovable != Unmovable::kNo ? UnmovableText(ghost.unmovable) : code.Text();
 }
 
-std::string NotEditedText(FileSystem& fs, const RewrittenMove& how) {
+std::string NotEditedText(const RewrittenMove& how) {
   switch (how.content) {
     case RewrittenMove::Content::kNotRewritten:
-      return fs.ErrorText(how.reason);
+      return how.reason.Text();
     case RewrittenMove::Content::kKept:
       return "no first word to tag";
     case RewrittenMove::Content::kRewritten:
@@ -42,10 +42,10 @@ std::string NotEditedText(FileSystem& fs, const RewrittenMove& how) {
   return {};
 }
 
-std::string StopText(FileSystem& fs, const RunStop& stop) {
+std::string StopText(const RunStop& stop) {
   if (stop.why == RunStop::Why::kAsked) return kStoppedAsAsked;
   if (stop.why == RunStop::Why::kJournal)
-    return fs.ErrorText(stop.code) +
+    return stop.code.Text() +
            "\r\nThe run stopped: its journal cannot be written, and no ghost moves unrecorded. "
            "Free some space on its disk, then convert again to finish the run.";
   return "no longer the folder the run started with (renamed, replaced or a link)\r\nThe run "

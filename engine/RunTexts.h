@@ -19,12 +19,12 @@ std::string BooTotal(const GhostSet& set, std::int32_t count);
 std::string UnmovableText(Unmovable why);
 
 // Why a ghost stayed where it was: the plan's own reason, or the system's for code.
-std::string FailureText(FileSystem& fs, const PlannedGhost& ghost, ErrorCode code);
+std::string FailureText(const PlannedGhost& ghost, ErrorCode code);
 // Why a .grec moved with its text as it was; empty when its first word was rewritten.
-std::string NotEditedText(FileSystem& fs, const RewrittenMove& how);
+std::string NotEditedText(const RewrittenMove& how);
 
 // Why a run stopped and what that means for the ghosts left, over two lines.
-std::string StopText(FileSystem& fs, const RunStop& stop);
+std::string StopText(const RunStop& stop);
 
 // A ghost whose old name changed while it was copied: both names are kept.
 inline constexpr const char* kChangedMeanwhile = "changed during the conversion; both kept";

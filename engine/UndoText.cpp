@@ -28,16 +28,16 @@ const char* OutcomeName(Outcome outcome) {
   return "";
 }
 
-std::string UndoReason(FileSystem& fs, const UndoneGhost& ghost) {
-  return ghost.error == kSuccess ? std::string() : fs.ErrorText(ghost.error);
+std::string UndoReason(const UndoneGhost& ghost) {
+  return ghost.error == kSuccess ? std::string() : ghost.error.Text();
 }
 
-std::string UndoLine(FileSystem& fs, const UndoneGhost& ghost, bool dryRun) {
+std::string UndoLine(const UndoneGhost& ghost, bool dryRun) {
   if (ghost.outcome == Outcome::kRestored)
     return std::string(dryRun ? "would restore" : "restored") + " \"" + ghost.from + "\" -> \"" +
            ghost.to + "\"";
   if (ghost.outcome == Outcome::kAlreadyBack) return "already back \"" + ghost.to + "\"";
-  const std::string reason = UndoReason(fs, ghost);
+  const std::string reason = UndoReason(ghost);
   return "left alone \"" + ghost.from + "\": " + OutcomeName(ghost.outcome) +
          (ghost.outcome == Outcome::kOldNameTaken ? " (\"" + ghost.to + "\")" : "") +
          (reason.empty() ? "" : ": " + reason);

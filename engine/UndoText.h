@@ -12,11 +12,11 @@ namespace korvane {
 const char* OutcomeName(UndoneGhost::Outcome outcome);
 
 // Why the system refused, without its line end; empty when it did not.
-std::string UndoReason(FileSystem& fs, const UndoneGhost& ghost);
+std::string UndoReason(const UndoneGhost& ghost);
 
 // The line an undo gives of a ghost, without its line end: restored (or would be), already back,
 // or left alone and why.
-std::string UndoLine(FileSystem& fs, const UndoneGhost& ghost, bool dryRun);
+std::string UndoLine(const UndoneGhost& ghost, bool dryRun);
 
 // Why an undo of the run (journal) changed nothing, without its line end; empty when it went
 // ahead.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,47 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ErrorCode.h"
 #include "platform/Path.h"
 
 namespace korvane {
-
-// 0 for success, otherwise the system's own error code (errno on POSIX, GetLastError on Windows).
-using ErrorCode = int;
-inline constexpr ErrorCode kSuccess = 0;
-#ifdef _WIN32
-inline constexpr ErrorCode kOutOfMemory = 8;    // ERROR_NOT_ENOUGH_MEMORY
-inline constexpr ErrorCode kLockHeld = 33;      // ERROR_LOCK_VIOLATION
-inline constexpr ErrorCode kInvalidData = 13;   // ERROR_INVALID_DATA
-inline constexpr ErrorCode kNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
-inline constexpr ErrorCode kNotFound = 2;       // ERROR_FILE_NOT_FOUND
-// ERROR_PATH_NOT_FOUND: a folder on the way is missing
-inline constexpr ErrorCode kPathNotFound = 3;
-inline constexpr ErrorCode kFileExists = 80;     // ERROR_FILE_EXISTS
-inline constexpr ErrorCode kIsLink = 1921;       // ERROR_CANT_RESOLVE_FILENAME
-inline constexpr ErrorCode kDiskFull = 112;      // ERROR_DISK_FULL
-inline constexpr ErrorCode kInputOutput = 1117;  // ERROR_IO_DEVICE
-inline constexpr ErrorCode kCrossVolume = 17;    // ERROR_NOT_SAME_DEVICE
-inline constexpr ErrorCode kIsFolder = 267;      // ERROR_DIRECTORY
-inline constexpr ErrorCode kNotRegular = 222;    // ERROR_BAD_FILE_TYPE
-inline constexpr ErrorCode kNotFolder = 267;     // ERROR_DIRECTORY
-inline constexpr ErrorCode kTooLarge = 223;      // ERROR_FILE_TOO_LARGE
-#else
-inline constexpr ErrorCode kOutOfMemory = ENOMEM;
-inline constexpr ErrorCode kLockHeld = EWOULDBLOCK;
-inline constexpr ErrorCode kInvalidData = EINVAL;
-inline constexpr ErrorCode kNameTooLong = ENAMETOOLONG;
-inline constexpr ErrorCode kNotFound = ENOENT;
-inline constexpr ErrorCode kPathNotFound = ENOENT;
-inline constexpr ErrorCode kFileExists = EEXIST;
-inline constexpr ErrorCode kIsLink = ELOOP;  // the reason a linked file is not rewritten
-inline constexpr ErrorCode kDiskFull = ENOSPC;
-inline constexpr ErrorCode kInputOutput = EIO;
-inline constexpr ErrorCode kCrossVolume = EXDEV;
-inline constexpr ErrorCode kIsFolder = EISDIR;
-inline constexpr ErrorCode kNotRegular = EINVAL;
-inline constexpr ErrorCode kNotFolder = ENOTDIR;
-inline constexpr ErrorCode kTooLarge = EFBIG;
-#endif
 
 // The largest file ReadSmallFile reads: far above any journal a run writes (a line per ghost), far
 // below what a damaged or hostile file in the state folder may be.
@@ -291,10 +253,6 @@ class FileSystem {
 
   // How many more files the process may have open at once, besides those it has open now.
   virtual std::uint64_t FilesLeftToOpen() = 0;
-
-  // The system's text for an error code, with no line end after it: each caller ends the line
-  // as its output needs.
-  virtual std::string ErrorText(ErrorCode code) = 0;
 
   // The safe move of one file, over the primitives above (platform/SafeMove.cpp).
   //

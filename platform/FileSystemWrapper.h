@@ -75,7 +75,6 @@ class FileSystemWrapper : public FileSystem {
     return target_.OpenStateFile(path, file);
   }
   std::uint64_t FilesLeftToOpen() override { return target_.FilesLeftToOpen(); }
-  std::string ErrorText(ErrorCode code) override { return target_.ErrorText(code); }
 
  private:
   FileSystem& target_;

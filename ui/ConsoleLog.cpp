@@ -12,7 +12,7 @@ void ConsoleLog::PreparationFailed(const std::string& folder, const std::string&
 void ConsoleLog::SearchFailed(const PassPlan& pass, ErrorCode code) {
   // A folder that cannot be read may still hold ghosts: the old folders must not be declared
   // safe to delete.
-  state_.ReportError(pass.pattern, "", fs_.ErrorText(code) + "\r\n");
+  state_.ReportError(pass.pattern, "", code.Text() + "\r\n");
 }
 
 void ConsoleLog::GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) {
@@ -23,12 +23,12 @@ void ConsoleLog::GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how)
   state_.Publish();
   // The ghost is moved either way; a text left as it was must keep the old folders from being
   // declared safe to delete.
-  if (const std::string reason = NotEditedText(fs_, how); !reason.empty())
+  if (const std::string reason = NotEditedText(how); !reason.empty())
     state_.ReportError(ghost.to, " not edited", reason + "\r\n");
 }
 
 void ConsoleLog::GhostFailed(const PlannedGhost& ghost, ErrorCode code) {
-  state_.ReportError(ghost.from, "", FailureText(fs_, ghost, code) + "\r\n");
+  state_.ReportError(ghost.from, "", FailureText(ghost, code) + "\r\n");
 }
 
 void ConsoleLog::GhostKeptBoth(const PlannedGhost& ghost) {
@@ -40,11 +40,11 @@ void ConsoleLog::RunStopped(const RunStop& stop) {
     // Nothing failed, but the ghosts left keep the old folders from being declared safe to delete.
     stopped_ = true;
     state_.errorFlag = true;
-    state_.Append(StopText(fs_, stop) + "\r\n");
+    state_.Append(StopText(stop) + "\r\n");
     state_.Publish();
     return;
   }
-  state_.ReportError(stop.path, "", StopText(fs_, stop) + "\r\n");
+  state_.ReportError(stop.path, "", StopText(stop) + "\r\n");
 }
 
 void ConsoleLog::RunStarted(const ConversionPlan& plan) {

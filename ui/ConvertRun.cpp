@@ -30,7 +30,7 @@ void Converter::OnConvert() {
       return;
     case ConversionReport::Outcome::kNoJournal:
       state.Warn("Can't write the journal of this run in " + report_.journalFolder + " -> " +
-                 fs_.ErrorText(report_.journalError) +
+                 report_.journalError.Text() +
                  "\r\nNo ghost was converted. Free some space on its disk, or make " +
                  report_.journalFolder + " a folder you can write to, then convert again.");
       lastRun_ = RunOutcome::kNoJournal;

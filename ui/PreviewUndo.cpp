@@ -45,13 +45,13 @@ void OnPreview(Converter& converter, FileSystem& fs) {
   state.Append("Preview of the conversion (no file is changed) ...\r\n");
   const Preview preview = PreviewConversion(fs, state.oldRoot, state.newRoot, PreviewLocks::kLook,
                                             [&](const Preview& planned, const PlannedGhost& ghost) {
-                                              state.Append(GhostLines(fs, planned, ghost));
+                                              state.Append(GhostLines(planned, ghost));
                                             });
-  state.Append(PlanEndLines(fs, preview));
+  state.Append(PlanEndLines(preview));
   state.Append("\r\n\r\nOK ... Waiting for user ...\r\n\r\n");
   state.Publish();
   state.ScrollToEnd();
-  state.Inform(PreviewSummary(fs, preview));
+  state.Inform(PreviewSummary(preview));
 }
 
 bool CanUndo(const Converter& converter, FileSystem& fs) {

@@ -119,9 +119,9 @@ Times TimeDryRun(const GhostTree& tree, int ghosts) {
   std::size_t lines = 0;
   const Preview preview = PreviewConversion(fs, tree.oldRoot, tree.newRoot, PreviewLocks::kHold,
                                             [&](const Preview& planned, const PlannedGhost& ghost) {
-                                              lines += GhostLines(fs, planned, ghost).size();
+                                              lines += GhostLines(planned, ghost).size();
                                             });
-  lines += PlanEndLines(fs, preview).size() + PreviewSummary(fs, preview).size();
+  lines += PlanEndLines(preview).size() + PreviewSummary(preview).size();
   const Times times = stopwatch.Elapsed();
   const PlanOutline outline = OutlineOf(preview);
   if (outline.errors ||

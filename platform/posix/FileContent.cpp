@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/PosixFileSystem.h"
 
 namespace korvane {
 namespace {
@@ -89,7 +90,7 @@ ErrorCode SparseWriter::Write(std::string_view bytes, bool mayBeZeros) {
 
 ErrorCode SparseWriter::Finish() {
   if (!endsInHole_) return kSuccess;
-  return ftruncate(fd_, static_cast<off_t>(position_)) == 0 ? kSuccess : errno;
+  return ftruncate(fd_, static_cast<off_t>(position_)) == 0 ? kSuccess : LastError();
 }
 
 }  // namespace korvane

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/TemporaryName.h"
+#include "platform/posix/PosixFileSystem.h"
 
 namespace korvane {
 
@@ -15,7 +16,7 @@ ErrorCode FileDescriptor::Close() {
   // The descriptor is released even when close fails, so it is never closed twice.
   int result = close(fd_);
   fd_ = -1;
-  return (result == 0 || errno == EINTR) ? kSuccess : errno;
+  return (result == 0 || errno == EINTR) ? kSuccess : LastError();
 }
 
 ErrorCode CreateFreshFile(const std::string& folder, std::string (*name)(), mode_t permissions,
@@ -28,9 +29,9 @@ ErrorCode CreateFreshFile(const std::string& folder, std::string (*name)(), mode
       path = std::move(fresh);
       return kSuccess;
     }
-    if (errno != EEXIST) return errno;
+    if (errno != EEXIST) return LastError();
   }
-  return EEXIST;
+  return kFileExists;
 }
 
 ErrorCode WriteAllAt(int fd, const char* data, std::size_t size, long long offset) {
@@ -38,7 +39,7 @@ ErrorCode WriteAllAt(int fd, const char* data, std::size_t size, long long offse
     ssize_t written = pwrite(fd, data, size, offset);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return LastError();
     }
     data += written;
     size -= static_cast<std::size_t>(written);
@@ -53,7 +54,7 @@ ErrorCode ReadAt(int fd, char* buffer, std::size_t size, long long offset, std::
     ssize_t count = pread(fd, buffer + got, size - got, offset + static_cast<long long>(got));
     if (count < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return LastError();
     }
     if (count == 0) break;
     got += static_cast<std::size_t>(count);
@@ -63,13 +64,13 @@ ErrorCode ReadAt(int fd, char* buffer, std::size_t size, long long offset, std::
 
 ErrorCode Flush(int fd) {
   while (fsync(fd) != 0)
-    if (errno != EINTR) return errno;
+    if (errno != EINTR) return LastError();
   return kSuccess;
 }
 
 ErrorCode FlushFolder(int fd) {
   ErrorCode code = Flush(fd);
-  return code == EINVAL || code == EROFS ? kSuccess : code;
+  return code.Native() == EINVAL || code.Native() == EROFS ? kSuccess : code;
 }
 
 }  // namespace korvane

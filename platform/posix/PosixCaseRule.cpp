@@ -42,9 +42,9 @@ ErrorCode OpenNearestFolder(std::string path, FileDescriptor& fd) {
   for (;;) {
     fd.Reset(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.IsOpen()) return kSuccess;
-    if (errno != ENOENT) return errno;
+    if (errno != ENOENT) return LastError();
     std::string above = FolderOf(path);
-    if (above == path) return ENOENT;
+    if (above == path) return kNotFound;
     path = std::move(above);
   }
 }
@@ -109,7 +109,7 @@ ErrorCode PosixFileSystem::NamesIgnoreCase(const std::string& folder, bool& igno
   FileDescriptor fd;
   if (ErrorCode code = OpenNearestFolder(folder, fd)) return code;
   struct statfs volume;
-  if (fstatfs(fd.Get(), &volume) != 0) return errno;
+  if (fstatfs(fd.Get(), &volume) != 0) return LastError();
   if (FoldsEveryName(volume) || MarkedToFoldCase(fd.Get())) return kSuccess;
   // The rest do not say (FUSE drivers of exFAT, FAT and NTFS, network shares): their names show
   // it.

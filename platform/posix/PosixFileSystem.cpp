@@ -21,13 +21,6 @@
 namespace korvane {
 namespace {
 
-// strerror_r comes in two forms, chosen by the C library: the GNU one returns the text, the
-// POSIX one fills the buffer and returns 0.
-[[maybe_unused]] const char* ErrorTextOf(const char* text, const char* /*buffer*/) { return text; }
-[[maybe_unused]] const char* ErrorTextOf(int result, const char* buffer) {
-  return result == 0 ? buffer : "Unknown error";
-}
-
 // A lock on the folder's own descriptor: no file is left in the folder, and the system lets go
 // of it when the process ends.
 class DescriptorLock : public FolderLock {
@@ -43,30 +36,31 @@ class DescriptorLock : public FolderLock {
 ErrorCode PosixFileSystem::EntryExists(const std::string& path) {
   struct stat status;
   const PathAt at = HeldFolders::Resolve(path);
-  return fstatat(at.folder, at.name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? kSuccess : errno;
+  return fstatat(at.folder, at.name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? kSuccess : LastError();
 }
 
 ErrorCode PosixFileSystem::CanChange(const std::string& folder) {
   // As the process's own identity, not the real one a set-user-ID program was started with.
   const PathAt at = HeldFolders::Resolve(folder);
-  return faccessat(at.folder, at.name, W_OK | X_OK, AT_EACCESS) == 0 ? kSuccess : errno;
+  return faccessat(at.folder, at.name, W_OK | X_OK, AT_EACCESS) == 0 ? kSuccess : LastError();
 }
 
 ErrorCode PosixFileSystem::MakeFolder(const std::string& path) {
-  return mkdir(path.c_str(), 0777) == 0 ? kSuccess : errno;
+  return mkdir(path.c_str(), 0777) == 0 ? kSuccess : LastError();
 }
 
 ErrorCode PosixFileSystem::SetPermissions(const std::string& path, std::uint32_t permissions) {
-  return chmod(path.c_str(), static_cast<mode_t>(permissions & 07777)) == 0 ? kSuccess : errno;
+  return chmod(path.c_str(), static_cast<mode_t>(permissions & 07777)) == 0 ? kSuccess
+                                                                            : LastError();
 }
 
 ErrorCode PosixFileSystem::LockFolder(const std::string& folder,
                                       std::unique_ptr<FolderLock>& lock) {
   lock.reset();
   FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.IsOpen()) return errno;
+  if (!fd.IsOpen()) return LastError();
   while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-    if (errno != EINTR) return errno == EWOULDBLOCK ? kLockHeld : errno;
+    if (errno != EINTR) return errno == EWOULDBLOCK ? kLockHeld : LastError();
   lock = std::make_unique<DescriptorLock>(fd.Get());
   fd.Release();
   return kSuccess;
@@ -96,7 +90,7 @@ void PosixFileSystem::RemoveTemporaries(const std::string& folder) {
 
 ErrorCode PosixFileSystem::RealPath(const std::string& path, std::string& real) {
   char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return errno;
+  if (resolved == nullptr) return LastError();
   real = resolved;
   free(resolved);
   return kSuccess;
@@ -120,11 +114,6 @@ std::uint64_t PosixFileSystem::FilesLeftToOpen() {
   // The folder's own descriptor is among them, and is closed now.
   if (below > 0) --below;
   return limit.rlim_cur > below ? limit.rlim_cur - below : 0;
-}
-
-std::string PosixFileSystem::ErrorText(ErrorCode code) {
-  char buffer[256] = {};
-  return ErrorTextOf(strerror_r(code, buffer, sizeof buffer), buffer);
 }
 
 }  // namespace korvane

@@ -38,7 +38,9 @@ class PosixFileSystem : public FileSystem {
   ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override;
   ErrorCode OpenStateFile(const std::string& path, std::unique_ptr<SourceFile>& file) override;
   std::uint64_t FilesLeftToOpen() override;
-  std::string ErrorText(ErrorCode code) override;
 };
+
+// The error the last failed call of this thread left.
+ErrorCode LastError();
 
 }  // namespace korvane

@@ -21,14 +21,14 @@ ErrorCode CurrentFolder(std::string& folder) {
       folder = buffer.c_str();
       return kSuccess;
     }
-    if (errno != ERANGE) return errno;
+    if (errno != ERANGE) return LastError();
     buffer.resize(buffer.size() * 2);
   }
 }
 
 // A folder that is not there holds nothing to find; any other failure leaves its content unknown.
 ErrorCode UnlessMissing(ErrorCode error) {
-  return error == ENOENT || error == ENOTDIR ? kSuccess : error;
+  return error == kNotFound || error == kNotFolder ? kSuccess : error;
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ ErrorCode PosixFileSystem::FindEach(const std::string& pattern, const FoundEach&
   }
 
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "/" : folder.c_str()));
-  if (!dir) return UnlessMissing(errno);
+  if (!dir) return UnlessMissing(LastError());
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir.get());
@@ -59,7 +59,7 @@ ErrorCode PosixFileSystem::FindEach(const std::string& pattern, const FoundEach&
     if (MatchesWildcard(wanted, name)) each(folder, name);
   }
   // A listing cut short is no listing: the caller must not take it for the whole folder.
-  return errno;
+  return LastError();
 }
 
 }  // namespace korvane

@@ -15,7 +15,7 @@ namespace korvane {
 ErrorCode PosixFileSystem::Status(const std::string& path, EntryStatus& status) {
   struct stat entry;
   const PathAt at = HeldFolders::Resolve(path);
-  if (fstatat(at.folder, at.name, &entry, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (fstatat(at.folder, at.name, &entry, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
   status = StatusOf(entry);
   return kSuccess;
 }
@@ -30,7 +30,7 @@ ErrorCode PosixFileSystem::OpenSource(const std::string& path, std::unique_ptr<S
 ErrorCode PosixFileSystem::CreateCopy(const std::string& target, const SourceFile& source,
                                       std::unique_ptr<NewCopy>& copy) {
   const auto* posix = dynamic_cast<const PosixSource*>(&source);
-  if (posix == nullptr) return EINVAL;
+  if (posix == nullptr) return kInvalidData;
   auto created = std::make_unique<PosixNewCopy>();
   // Made with the permissions it is most likely to end with, which spares changing them.
   if (ErrorCode code = created->CreateFor(target, (posix->Stat().st_mode | S_IWUSR) & 0777))
@@ -56,7 +56,7 @@ ErrorCode PosixFileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
 
 ErrorCode PosixFileSystem::FlushFile(const std::string& path) {
   FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.IsOpen()) return errno;
+  if (!fd.IsOpen()) return LastError();
   return Flush(fd.Get());
 }
 
@@ -68,7 +68,7 @@ ErrorCode PosixFileSystem::FlushFolder(const std::string& folder) {
   if (at.folder != AT_FDCWD && at.name[0] == '.' && at.name[1] == '\0')
     return korvane::FlushFolder(at.folder);
   FileDescriptor fd(openat(at.folder, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.IsOpen()) return errno;
+  if (!fd.IsOpen()) return LastError();
   return korvane::FlushFolder(fd.Get());
 }
 
@@ -80,14 +80,14 @@ ErrorCode PosixFileSystem::CopyLink(const std::string& from, const std::string& 
   std::string target;
   if (ErrorCode code = LinkTarget(from, target)) return code;
   // symlink refuses an existing name by itself.
-  return symlink(target.c_str(), to.c_str()) == 0 ? kSuccess : errno;
+  return symlink(target.c_str(), to.c_str()) == 0 ? kSuccess : LastError();
 }
 
 ErrorCode PosixFileSystem::LinkTarget(const std::string& path, std::string& target) {
   target.assign(256, '\0');
   for (;;) {
     const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) return errno;
+    if (length < 0) return LastError();
     if (static_cast<std::size_t>(length) < target.size()) {
       target.resize(static_cast<std::size_t>(length));
       return kSuccess;
@@ -98,7 +98,7 @@ ErrorCode PosixFileSystem::LinkTarget(const std::string& path, std::string& targ
 
 ErrorCode PosixFileSystem::Remove(const std::string& path) {
   const PathAt at = HeldFolders::Resolve(path);
-  return unlinkat(at.folder, at.name, 0) == 0 ? kSuccess : errno;
+  return unlinkat(at.folder, at.name, 0) == 0 ? kSuccess : LastError();
 }
 
 }  // namespace korvane

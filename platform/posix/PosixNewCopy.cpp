@@ -10,6 +10,7 @@
 
 #include "platform/TemporaryName.h"
 #include "platform/posix/HeldFolders.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixSource.h"
 #include "platform/posix/RenameNoReplace.h"
 
@@ -37,7 +38,7 @@ ErrorCode PosixNewCopy::CreateFor(const std::string& target, mode_t permissions)
   created_ = permissions;
   file_.Reset(openat(folder.folder, folder.name, O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions));
   if (!file_.IsOpen()) {
-    if (!NoAnonymousFiles(errno)) return errno;
+    if (!NoAnonymousFiles(errno)) return LastError();
     if (ErrorCode code = CreateNamed(permissions)) return code;
   }
   writer_.emplace(file_.Get());
@@ -58,7 +59,7 @@ ErrorCode PosixNewCopy::Finish(const SourceFile& source, bool exact, bool readOn
   // of each copy then mostly finds it written. Only a start: what fails shows in the flush.
   if (!inMemory_) sync_file_range(file_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   const auto* posix = dynamic_cast<const PosixSource*>(&source);
-  if (posix == nullptr) return EINVAL;
+  if (posix == nullptr) return kInvalidData;
   const struct stat& status = posix->Stat();
   mode_t permissions = status.st_mode & 07777;
   // A rewritten file is no longer read-only, unless the rewrite gives the state back.
@@ -67,7 +68,7 @@ ErrorCode PosixNewCopy::Finish(const SourceFile& source, bool exact, bool readOn
     return code;
   if (exact) {
     const timespec times[2] = {status.st_atim, status.st_mtim};
-    if (futimens(file_.Get(), times) != 0) return errno;
+    if (futimens(file_.Get(), times) != 0) return LastError();
   }
   return kSuccess;
 }
@@ -84,12 +85,12 @@ ErrorCode PosixNewCopy::SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t 
     status.st_mode = 0;
   }
   if ((status.st_mode & 07777) == (permissions & 07777)) return kSuccess;
-  return fchmod(file_.Get(), permissions & 07777) == 0 ? kSuccess : errno;
+  return fchmod(file_.Get(), permissions & 07777) == 0 ? kSuccess : LastError();
 }
 
 ErrorCode PosixNewCopy::Status(EntryStatus& status) {
   struct stat copy;
-  if (fstat(file_.Get(), &copy) != 0) return errno;
+  if (fstat(file_.Get(), &copy) != 0) return LastError();
   status = StatusOf(copy);
   return kSuccess;
 }
@@ -104,11 +105,11 @@ ErrorCode PosixNewCopy::LinkAnonymous() {
   const PathAt target = HeldFolders::Resolve(target_);
   if (byDescriptor.load(std::memory_order_relaxed)) {
     if (linkat(file_.Get(), "", target.folder, target.name, AT_EMPTY_PATH) == 0) return kSuccess;
-    if (errno != ENOENT) return errno;
+    if (errno != ENOENT) return LastError();
   }
   const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
   if (linkat(AT_FDCWD, self.c_str(), target.folder, target.name, AT_SYMLINK_FOLLOW) != 0)
-    return errno;
+    return LastError();
   byDescriptor.store(false, std::memory_order_relaxed);
   return kSuccess;
 }

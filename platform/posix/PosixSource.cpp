@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include "platform/posix/HeldFolders.h"
+#include "platform/posix/PosixFileSystem.h"
 
 namespace korvane {
 
@@ -30,11 +31,11 @@ ErrorCode PosixSource::Open(const std::string& path, std::unique_ptr<PosixSource
   // O_NONBLOCK: a FIFO under a ghost's name must not hang the program.
   const PathAt at = HeldFolders::Resolve(path);
   opened->fd_.Reset(openat(at.folder, at.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!opened->fd_.IsOpen()) return errno;
-  if (fstat(opened->fd_.Get(), &opened->stat_) != 0) return errno;
+  if (!opened->fd_.IsOpen()) return LastError();
+  if (fstat(opened->fd_.Get(), &opened->stat_) != 0) return LastError();
   const mode_t mode = opened->stat_.st_mode;
-  if (S_ISDIR(mode)) return EISDIR;
-  if (!S_ISREG(mode)) return EINVAL;
+  if (S_ISDIR(mode)) return kIsFolder;
+  if (!S_ISREG(mode)) return kNotRegular;
   opened->status_ = StatusOf(opened->stat_);
   // Only a file with fewer blocks than its length can have holes worth looking for.
   const bool sparse = static_cast<std::uint64_t>(opened->stat_.st_blocks) * 512 <

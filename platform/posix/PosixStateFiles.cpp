@@ -28,7 +28,7 @@ class PosixAppendFile : public AppendFile {
       const ssize_t written = write(fd_.Get(), data, size);
       if (written < 0) {
         if (errno == EINTR) continue;
-        return errno;
+        return LastError();
       }
       data += written;
       size -= static_cast<std::size_t>(written);
@@ -45,7 +45,7 @@ class PosixAppendFile : public AppendFile {
 ErrorCode MakeFolders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string level = folder.substr(0, slash);
-    if (mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return LastError();
     if (slash == std::string::npos) return kSuccess;
   }
 }
@@ -64,14 +64,14 @@ ErrorCode PosixFileSystem::StateFolder(std::string& folder) {
     folder += "/.local/state";
   }
   folder += "/Korvane";
-  return folder[0] == '/' ? MakeFolders(folder) : ENOENT;
+  return folder[0] == '/' ? MakeFolders(folder) : kNotFound;
 }
 
 ErrorCode PosixFileSystem::OpenAppendFile(const std::string& path, bool create,
                                           std::unique_ptr<AppendFile>& file) {
   const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
   const int fd = open(path.c_str(), flags, 0600);
-  if (fd < 0) return errno;
+  if (fd < 0) return LastError();
   file = std::make_unique<PosixAppendFile>(fd);
   // A new file's name must survive a power cut as its content will.
   const std::size_t slash = path.rfind('/');

@@ -16,6 +16,7 @@
 #include "platform/TemporaryName.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/HeldFolders.h"
+#include "platform/posix/PosixFileSystem.h"
 
 namespace korvane {
 namespace {
@@ -52,7 +53,7 @@ ErrorCode AbsolutePath(const std::string& path, std::string& absolute) {
     return kSuccess;
   }
   char* working = getcwd(nullptr, 0);
-  if (working == nullptr) return errno;
+  if (working == nullptr) return LastError();
   absolute = JoinPath(working, path);
   free(working);
   return kSuccess;
@@ -81,22 +82,22 @@ ErrorCode WriteClaimRecord(const std::string& from, const std::string& to, std::
 ErrorCode RenameOverClaim(const std::string& from, const std::string& to, bool folder) {
   struct stat existing;
   // A taken name is refused before any record names it.
-  if (lstat(to.c_str(), &existing) == 0) return EEXIST;
-  if (errno != ENOENT) return errno;
+  if (lstat(to.c_str(), &existing) == 0) return kFileExists;
+  if (errno != ENOENT) return LastError();
   std::string record;
   if (ErrorCode code = WriteClaimRecord(from, to, record)) return code;
   ErrorCode code = kSuccess;
   if (folder) {
-    if (mkdir(to.c_str(), 0700) != 0) code = errno;
+    if (mkdir(to.c_str(), 0700) != 0) code = LastError();
   } else {
     const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-      code = errno;
+      code = LastError();
     else
       close(fd);
   }
   if (code == kSuccess && rename(from.c_str(), to.c_str()) != 0) {
-    code = errno;
+    code = LastError();
     folder ? rmdir(to.c_str()) : unlink(to.c_str());
   }
   unlink(record.c_str());
@@ -130,21 +131,21 @@ std::optional<std::pair<std::string, std::string>> ReadClaimRecord(int folder, c
 
 ErrorCode RenameNoReplace(const std::string& from, const std::string& to) {
   if (RenameNoReplaceCall(from, to) == 0) return kSuccess;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (errno != EINVAL && errno != ENOSYS) return LastError();
 
   struct stat source;
-  if (lstat(from.c_str(), &source) != 0) return errno;
+  if (lstat(from.c_str(), &source) != 0) return LastError();
   const bool folder = S_ISDIR(source.st_mode);
   if (!folder) {
     // A new name refuses an existing one by itself; linkat with no flags links a symbolic link
     // itself, not what it points to.
     if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
       if (unlink(from.c_str()) == 0) return kSuccess;
-      ErrorCode code = errno;
+      ErrorCode code = LastError();
       unlink(to.c_str());
       return code;
     }
-    if (!CannotHardLink(errno)) return errno;
+    if (!CannotHardLink(errno)) return LastError();
   }
   return RenameOverClaim(from, to, folder);
 }

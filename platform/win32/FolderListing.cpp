@@ -14,8 +14,9 @@ struct FindCloser {
 };
 
 bool IsMissing(ErrorCode code) {
-  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY ||
-         code == ERROR_INVALID_NAME;
+  const int native = code.Native();
+  return native == ERROR_FILE_NOT_FOUND || native == ERROR_PATH_NOT_FOUND ||
+         native == ERROR_DIRECTORY || native == ERROR_INVALID_NAME;
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ ErrorCode ListFolder(const std::string& folder,
     if (name != L"." && name != L"..") visit(entry);
   } while (FindNextFileW(find, &entry));
   const ErrorCode code = LastError();
-  return code == ERROR_NO_MORE_FILES ? kSuccess : code;
+  return code.Native() == ERROR_NO_MORE_FILES ? kSuccess : code;
 }
 
 }  // namespace korvane

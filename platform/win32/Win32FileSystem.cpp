@@ -24,11 +24,6 @@ class LockFile : public FolderLock {
 
 }  // namespace
 
-ErrorCode LastError() {
-  const DWORD code = GetLastError();
-  return code == ERROR_ALREADY_EXISTS ? kFileExists : static_cast<ErrorCode>(code);
-}
-
 ErrorCode WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -74,7 +69,7 @@ ErrorCode Win32FileSystem::LockFolder(const std::string& folder,
                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const ErrorCode code = LastError();
-    return code == ERROR_SHARING_VIOLATION ? kLockHeld : code;
+    return code.Native() == ERROR_SHARING_VIOLATION ? kLockHeld : code;
   }
   lock = std::make_unique<LockFile>(handle);
   return kSuccess;
@@ -136,21 +131,6 @@ ErrorCode Win32FileSystem::RealPath(const std::string& path, std::string& real) 
 std::uint64_t Win32FileSystem::FilesLeftToOpen() {
   // A process may hold some sixteen million handles: only memory bounds them.
   return std::uint64_t{1} << 24;
-}
-
-std::string Win32FileSystem::ErrorText(ErrorCode code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-      nullptr, static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text = length == 0 ? "Unknown error " + std::to_string(code)
-                                 : Utf8(std::wstring_view(buffer, length));
-  if (buffer != nullptr) LocalFree(buffer);
-  // FormatMessage ends its text with a line end, at times after a space.
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  return text;
 }
 
 }  // namespace korvane

@@ -40,7 +40,6 @@ class Win32FileSystem : public FileSystem {
   ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override;
   ErrorCode OpenStateFile(const std::string& path, std::unique_ptr<SourceFile>& file) override;
   std::uint64_t FilesLeftToOpen() override;
-  std::string ErrorText(ErrorCode code) override;
 };
 
 // The code of the last failed call, with "already exists" in one word: the port's kFileExists.

@@ -46,7 +46,7 @@ ErrorCode Win32FileSystem::FlushFile(const std::string& path) {
   // Only a handle that may write can flush: a read-only file is left as the system keeps it,
   // once it is known to be there.
   const ErrorCode code = LastError();
-  if (code != ERROR_ACCESS_DENIED) return code;
+  if (code.Native() != ERROR_ACCESS_DENIED) return code;
   file.Reset(OpenExisting(path, GENERIC_READ, FILE_FLAG_OPEN_REPARSE_POINT));
   return file.IsOpen() ? kSuccess : LastError();
 }

@@ -92,7 +92,7 @@ ErrorCode Win32Source::ChunkAt(std::uint64_t offset, std::string_view& chunk, bo
   DWORD got = 0;
   if (!ReadFile(handle_.Get(), buffer_.data(), want, &got, &at)) {
     const ErrorCode code = LastError();
-    if (code != ERROR_HANDLE_EOF) return code;
+    if (code.Native() != ERROR_HANDLE_EOF) return code;
     got = 0;
   }
   // A file that shrank since it was opened ends where its bytes end.

@@ -57,7 +57,7 @@ ErrorCode Win32FileSystem::StateFolder(std::string& folder) {
   const std::string company =
       (local.empty() ? std::string("%LOCALAPPDATA%") : Utf8(local)) + kSeparator + "Ombrel";
   folder = company + kSeparator + "Korvane";
-  if (local.empty()) return ERROR_PATH_NOT_FOUND;
+  if (local.empty()) return kPathNotFound;
   for (const std::string& level : {company, folder})
     if (!CreateDirectoryW(WidePath(level).c_str(), nullptr) &&
         GetLastError() != ERROR_ALREADY_EXISTS)

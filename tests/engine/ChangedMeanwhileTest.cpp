@@ -166,13 +166,12 @@ TEST_P(UndoWithoutACopy, LeavesTheConvertedGhostWhereItIs) {
   EXPECT_FALSE(stdfs::exists(PathOf(NewGrec())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, UndoWithoutACopy,
-                         testing::Values(CopyFault{"FullDisk", Op::kCreateCopy, kDiskFull},
-                                         CopyFault{"NoDescriptors", Op::kCreateCopy, EMFILE},
-                                         CopyFault{"FlushFails", Op::kFlushCopies, kDiskFull}),
-                         [](const testing::TestParamInfo<CopyFault>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UndoWithoutACopy,
+    testing::Values(CopyFault{"FullDisk", Op::kCreateCopy, kDiskFull},
+                    CopyFault{"NoDescriptors", Op::kCreateCopy, ErrorCode::FromSystem(EMFILE)},
+                    CopyFault{"FlushFails", Op::kFlushCopies, kDiskFull}),
+    [](const testing::TestParamInfo<CopyFault>& info) { return std::string(info.param.name); });
 
 // The journal records a ghost moved as it is as its batch finds it, not as the plan saw it.
 TEST_F(ChangedMeanwhileTest, AGhostChangedBetweenThePlanAndItsBatchStillUndoes) {

@@ -113,7 +113,7 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
     for (int n = 1; n <= calls[i]; ++n) {
       for (const ErrorCode code : {kInputOutput, kDiskFull}) {
         SCOPED_TRACE(std::string(kOps[i].name) + " call " + std::to_string(n) + " fails with " +
-                     std::to_string(code));
+                     code.Text());
         const std::unique_ptr<FileSystem> nativeReal = NativeFileSystem();
         FileSystem& real = *nativeReal;
         FaultInjectingFileSystem fs(real);
@@ -164,7 +164,7 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
       EXPECT_TRUE(at.state.errorFlag);
       EXPECT_TRUE(Contains(at.ui.calls.back().text, "There was/were error(s)"));
       const std::string& console = at.state.Console();
-      const std::string reason = "\" -> " + fs.ErrorText(kOutOfMemory) + "\r\n";
+      const std::string reason = "\" -> " + ErrorCode(kOutOfMemory).Text() + "\r\n";
       const std::size_t line = console.find(reason);
       ASSERT_NE(line, std::string::npos) << console;
       EXPECT_EQ(console.find(reason, line + 1), std::string::npos) << console;

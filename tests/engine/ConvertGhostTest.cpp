@@ -113,7 +113,7 @@ TEST_P(ConvertClashTest, ReportsAnExistingDestinationAndKeepsBothFiles) {
   const bool grec = old.ends_with(".grec");
   EXPECT_FALSE(grec ? at.converter.ConvertGrec(found, "ral")
                     : at.converter.ConvertBoo(found, "ral"));
-  const std::string line = "*Error* : \"" + old + "\" -> " + fs.ErrorText(kFileExists) + "\r\n";
+  const std::string line = "*Error* : \"" + old + "\" -> " + ErrorCode(kFileExists).Text() + "\r\n";
   EXPECT_EQ(at.state.Console(), line);
   EXPECT_EQ(at.ui.calls, std::vector<UiCall>{Publish(line)});
   EXPECT_TRUE(at.state.errorFlag);

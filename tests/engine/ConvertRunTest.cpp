@@ -37,7 +37,7 @@ std::string BooTotal(const std::string& set, int count) {
 
 // The line of a failed move or search, with the system's text for the error.
 std::string ErrorLine(const std::string& subject, ErrorCode error) {
-  return "*Error* : \"" + subject + "\" -> " + NativeFileSystem()->ErrorText(error) + "\r\n";
+  return "*Error* : \"" + subject + "\" -> " + error.Text() + "\r\n";
 }
 
 class ConvertRunTest : public testing::Test {
@@ -180,20 +180,22 @@ TEST_F(ConvertRunTest, ReportsAGhostFolderThatCannotBeRead) {
     // ghosts_sib.
     forced = !locked.Refused();
     if (forced) {
-      fs.FailFindOf(at.Old("ghosts_sib", "*.grec"), EACCES);
-      fs.FailFindOf(at.Old("ghosts_sib", "*.boo_01"), EACCES);
+      fs.FailFindOf(at.Old("ghosts_sib", "*.grec"), ErrorCode::FromSystem(EACCES));
+      fs.FailFindOf(at.Old("ghosts_sib", "*.boo_01"), ErrorCode::FromSystem(EACCES));
     }
     at.converter.OnConvert();
   }
   SCOPED_TRACE(forced ? "refusal forced: permission bits do not keep this user out"
                       : "folder really unreadable");
 
-  const std::string sibGrecError = ErrorLine(at.Old("ghosts_sib", "*.grec"), EACCES);
+  const std::string sibGrecError =
+      ErrorLine(at.Old("ghosts_sib", "*.grec"), ErrorCode::FromSystem(EACCES));
   const std::string beforeSib =
       OkLine("ab", "ab_tv_ral") + GrecTotal("Ral", 1) + BooTotal("Ral", 0) + "\r\n\r\n";
-  EXPECT_EQ(at.state.Console(), beforeSib + sibGrecError + GrecTotal("Sib", 0) +
-                                    ErrorLine(at.Old("ghosts_sib", "*.boo_01"), EACCES) +
-                                    BooTotal("Sib", 0) + kWaiting);
+  EXPECT_EQ(at.state.Console(),
+            beforeSib + sibGrecError + GrecTotal("Sib", 0) +
+                ErrorLine(at.Old("ghosts_sib", "*.boo_01"), ErrorCode::FromSystem(EACCES)) +
+                BooTotal("Sib", 0) + kWaiting);
   // Shown as soon as it is written.
   EXPECT_NE(std::find(at.ui.calls.begin(), at.ui.calls.end(), Publish(beforeSib + sibGrecError)),
             at.ui.calls.end());

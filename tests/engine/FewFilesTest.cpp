@@ -87,7 +87,7 @@ TEST_F(FewFilesTest, EveryGhostIsRewrittenAndGoesBack) {
                              std::string account;
                              for (const UndoneGhost& ghost : result.ghosts)
                                if (ghost.outcome != UndoneGhost::Outcome::kRestored)
-                                 account += ghost.from + ": " + fs.ErrorText(ghost.error) + "\n";
+                                 account += ghost.from + ": " + ghost.error.Text() + "\n";
                              return result.Complete() ? "" : "not complete\n" + account;
                            }),
             "");

@@ -389,7 +389,7 @@ TEST_F(JournalUndoTest, AFullJournalDiskStopsTheRunNamingTheJournal) {
   const std::string& console = at.state.Console();
   const std::size_t line = console.find("*Error* : \"" + (at.dir / "state/Korvane") + "/");
   ASSERT_NE(line, std::string::npos) << console;
-  EXPECT_NE(console.find("\" -> " + fs.ErrorText(kDiskFull) +
+  EXPECT_NE(console.find("\" -> " + ErrorCode(kDiskFull).Text() +
                              "\r\nThe run stopped: its journal cannot be written, and no ghost "
                              "moves unrecorded. Free some space on its disk, then convert "
                              "again to finish the run.\r\n",

@@ -22,23 +22,22 @@ TEST(FaultInjectingFileSystem, FailsOnlyTheChosenCallAndLeavesTheFilesAlone) {
   const std::unique_ptr<FileSystem> nativeReal = NativeFileSystem();
   FileSystem& real = *nativeReal;
   FaultInjectingFileSystem fs(real);
-  fs.FailNth(Op::kRename, 2, ENOSPC);
-  fs.FailNth(Op::kFind, 2, EIO);
+  fs.FailNth(Op::kRename, 2, kDiskFull);
+  fs.FailNth(Op::kFind, 2, kInputOutput);
 
   std::vector<FoundFile> found;
   EXPECT_EQ(fs.Find(dir / "*", found), kSuccess);
   EXPECT_EQ(found.size(), 2u);
-  EXPECT_EQ(fs.Find(dir / "*", found), EIO);
+  EXPECT_EQ(fs.Find(dir / "*", found), kInputOutput);
   EXPECT_TRUE(found.empty());
   EXPECT_EQ(fs.Move(dir / "a", dir / "a2"), kSuccess);
-  EXPECT_EQ(fs.Move(dir / "b", dir / "b2"), ENOSPC);
+  EXPECT_EQ(fs.Move(dir / "b", dir / "b2"), kDiskFull);
   EXPECT_EQ(fs.Move(dir / "b", dir / "b3"), kSuccess);
 
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"a2", "b3"}));
   EXPECT_EQ(fs.Calls(Op::kFind), 2);
   EXPECT_EQ(fs.Calls(Op::kRename), 3);
   EXPECT_EQ(fs.Calls(Op::kCreateCopy), 0);
-  EXPECT_EQ(fs.ErrorText(ENOSPC), real.ErrorText(ENOSPC));
 }
 
 }  // namespace

@@ -94,16 +94,5 @@ TEST(RealPath, DropsDotsAndGivesTheAbsolutePath) {
   EXPECT_NE(files->RealPath(dir / "none", real), kSuccess);
 }
 
-// The callers end the line themselves, each as its output needs.
-TEST(ErrorText, IsTheSystemTextWithoutALineEnd) {
-  const std::unique_ptr<FileSystem> files = NativeFileSystem();
-  for (const ErrorCode code : {kFileExists, kNotFound, kDiskFull, kLockHeld, 99999}) {
-    const std::string text = files->ErrorText(code);
-    ASSERT_FALSE(text.empty()) << code;
-    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << code;
-  }
-  EXPECT_NE(files->ErrorText(kFileExists), files->ErrorText(kNotFound));
-}
-
 }  // namespace
 }  // namespace korvane

@@ -97,7 +97,7 @@ TEST(MoveAcrossVolumes, TakesTheCopyBackWhenTheSourceCannotBeDeleted) {
   const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
   FileSystem& files = *nativeFiles;
 
-  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), EPERM);
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), ErrorCode::FromSystem(EPERM));
   EXPECT_EQ(ReadBytes(from / "a.grec"), "ghost");
   EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{});
 }
@@ -126,8 +126,8 @@ TEST(MoveAcrossVolumes, NeverReplacesAnExistingFile) {
   const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
   FileSystem& files = *nativeFiles;
 
-  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), EEXIST);
-  EXPECT_EQ(files.Move(from / "link.grec", to / "b.grec"), EEXIST);
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kFileExists);
+  EXPECT_EQ(files.Move(from / "link.grec", to / "b.grec"), kFileExists);
   EXPECT_EQ(ReadBytes(from / "a.grec"), "source");
   EXPECT_TRUE(fs::is_symlink(from / "link.grec"));
   EXPECT_EQ(ReadBytes(to / "b.grec"), "target");
@@ -143,7 +143,7 @@ TEST(MoveAcrossVolumes, LeavesTheSourceAndNoCopyWhenTheTargetRunsOutOfSpace) {
   const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
   FileSystem& files = *nativeFiles;
 
-  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), ENOSPC);
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kDiskFull);
   EXPECT_EQ(ReadBytes(from / "a.grec"), ghost);
   EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{});
 }
@@ -156,7 +156,7 @@ TEST(MoveAcrossVolumes, RefusesAFolder) {
   const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
   FileSystem& files = *nativeFiles;
 
-  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), EXDEV);
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kCrossVolume);
   EXPECT_EQ(ListNames(from / "a.grec"), std::vector<std::string>{"inside"});
   EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{});
 }

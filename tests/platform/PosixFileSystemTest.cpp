@@ -34,21 +34,20 @@ TEST(PosixRealPath, FollowsLinksAndDropsDots) {
 
   ASSERT_EQ(files.RealPath(dir / "link/../b/.", real), kSuccess);
   EXPECT_EQ(real, fs::canonical(dir / "a/b").string());
-  EXPECT_EQ(files.RealPath(dir / "none", real), ENOENT);
+  EXPECT_EQ(files.RealPath(dir / "none", real), kNotFound);
 }
 
 TEST(PosixErrorText, IsTheStrerrorText) {
-  const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
-  FileSystem& files = *nativeFiles;
-  EXPECT_EQ(files.ErrorText(EEXIST), std::string(strerror(EEXIST)));
+  EXPECT_EQ(ErrorCode(kFileExists).Text(), std::string(strerror(EEXIST)));
+  EXPECT_EQ(ErrorCode::FromSystem(EACCES).Text(), std::string(strerror(EACCES)));
 }
 
 TEST(PosixErrors, AreTheSystemCodes) {
   TempDir dir;
   const std::unique_ptr<FileSystem> files = NativeFileSystem();
   std::unique_ptr<FolderLock> lock;
-  EXPECT_EQ(files->MakeFolder(dir / "a/b"), ENOENT);
-  EXPECT_EQ(files->LockFolder(dir / "none", lock), ENOENT);
+  EXPECT_EQ(files->MakeFolder(dir / "a/b"), kNotFound);
+  EXPECT_EQ(files->LockFolder(dir / "none", lock), kNotFound);
 }
 
 // A sparse file of the given size: its bytes are a hole, and take no room.
@@ -92,7 +91,7 @@ TEST(PosixReadSmallFile, ReportsMemoryThatCannotBeHad) {
                                        NativeFileSystem()->ReadSmallFile(path, bytes);
                                    if (code == kOutOfMemory && bytes.empty()) return "";
                                    return "read " + std::to_string(bytes.size()) + " bytes, code " +
-                                          std::to_string(code);
+                                          std::to_string(code.Native());
                                  }),
             "");
 #endif
@@ -186,12 +185,12 @@ TEST_P(PosixStateFolderTest, IsMadeOrNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environment, PosixStateFolderTest,
-    testing::Values(StateCase{"StateHome", "TMP/state", "TMP", kSuccess, "TMP/state/Korvane"},
-                    StateCase{"Home", nullptr, "TMP", kSuccess, "TMP/.local/state/Korvane"},
-                    StateCase{"RelativeStateHome", "state", "TMP", kSuccess,
-                              "TMP/.local/state/Korvane"},
-                    StateCase{"NoHome", nullptr, nullptr, ENOENT, "~/.local/state/Korvane"},
-                    StateCase{"RelativeHome", nullptr, "home", ENOENT, "~/.local/state/Korvane"}),
+    testing::Values(
+        StateCase{"StateHome", "TMP/state", "TMP", kSuccess, "TMP/state/Korvane"},
+        StateCase{"Home", nullptr, "TMP", kSuccess, "TMP/.local/state/Korvane"},
+        StateCase{"RelativeStateHome", "state", "TMP", kSuccess, "TMP/.local/state/Korvane"},
+        StateCase{"NoHome", nullptr, nullptr, kNotFound, "~/.local/state/Korvane"},
+        StateCase{"RelativeHome", nullptr, "home", kNotFound, "~/.local/state/Korvane"}),
     [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(PosixFind, GivesTheErrorOfAFolderThatCannotBeRead) {
   // The folder itself, and a folder whose way in is barred: whether it exists is unknown.
   for (const char* pattern : {"locked/*.grec", "locked/sub/*.grec", "locked/none/*.grec"}) {
     std::vector<FoundFile> found = {{dir / "stale.grec", "stale"}};
-    EXPECT_EQ(fs.Find(dir / pattern, found), EACCES) << pattern;
+    EXPECT_EQ(fs.Find(dir / pattern, found), ErrorCode::FromSystem(EACCES)) << pattern;
     EXPECT_TRUE(found.empty()) << pattern;
   }
 }

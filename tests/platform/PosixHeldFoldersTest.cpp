@@ -46,7 +46,8 @@ TEST(PosixHeldFolders, GiveTheOutcomesOfWholePaths) {
        [](FileSystem& f, const TempDir& d) {
          EntryStatus status;
          const ErrorCode code = f.Status(d / "new/a.grec", status);
-         return code == kSuccess && status.kind != EntryStatus::Kind::kFile ? EINVAL : code;
+         return code == kSuccess && status.kind != EntryStatus::Kind::kFile ? ErrorCode(kNotRegular)
+                                                                            : code;
        }},
       {"read it",
        [](FileSystem& f, const TempDir& d) {

@@ -39,7 +39,7 @@ void MoveWithoutRenameFlags(const TempDir& dir) {
   if (files.Move(dir / "a.grec", dir / "moved.grec") != kSuccess) fail("file not moved");
   if (fs::exists(dir / "a.grec") || !fs::is_regular_file(dir / "moved.grec"))
     fail("file not in its new place");
-  if (files.Move(dir / "b.grec", dir / "moved.grec") != EEXIST) fail("file replaced");
+  if (files.Move(dir / "b.grec", dir / "moved.grec") != kFileExists) fail("file replaced");
   if (!fs::exists(dir / "b.grec")) fail("refused source gone");
   if (files.Move(dir / "link.grec", dir / "moved-link.grec") != kSuccess ||
       !fs::is_symlink(dir / "moved-link.grec"))
@@ -47,7 +47,7 @@ void MoveWithoutRenameFlags(const TempDir& dir) {
   if (files.Move(dir / "folder.grec", dir / "moved-folder.grec") != kSuccess ||
       !fs::exists(dir / "moved-folder.grec/inside"))
     fail("folder not moved");
-  if (files.Move(dir / "moved-folder.grec", dir / "empty") != EEXIST) fail("folder replaced");
+  if (files.Move(dir / "moved-folder.grec", dir / "empty") != kFileExists) fail("folder replaced");
   _exit(0);
 }
 
@@ -82,7 +82,7 @@ void MoveRewrittenWithoutLinksByDescriptor(const TempDir& dir) {
     if (moved.move != kSuccess || moved.content != RewrittenMove::Content::kRewritten ||
         test::ReadBytes(dir / (ghost.name + "_tv.grec")) != ghost.rewritten ||
         fs::exists(dir / (ghost.name + ".grec"))) {
-      fprintf(stderr, "%s not moved rewritten: %d\n", ghost.name.c_str(), moved.move);
+      fprintf(stderr, "%s not moved rewritten: %d\n", ghost.name.c_str(), moved.move.Native());
       _exit(1);
     }
   }

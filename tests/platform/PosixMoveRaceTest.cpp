@@ -80,8 +80,8 @@ std::string Upper(std::string text) {
       code = files.Move(from, to);
     }
     if (code == kSuccess && fs::exists(from)) Fail(from + " moved but still there");
-    if (code == EEXIST && !fs::exists(from)) Fail(from + " refused but gone");
-    if (code != kSuccess && code != EEXIST) Fail(from + ": " + strerror(code));
+    if (code == kFileExists && !fs::exists(from)) Fail(from + " refused but gone");
+    if (code != kSuccess && code != kFileExists) Fail(from + ": " + code.Text());
   }
   _exit(0);
 }

@@ -75,9 +75,9 @@ TEST(PosixMoveRewritten, MovesAsItIsWhatItKeepsOrCannotRead) {
     Content content;
     ErrorCode reason;
   };
-  for (const Case c : {Case{"link", Content::kNotRewritten, ELOOP},
-                       {"fifo", Content::kNotRewritten, EINVAL},
-                       {"folder", Content::kNotRewritten, EISDIR}}) {
+  for (const Case c : {Case{"link", Content::kNotRewritten, kIsLink},
+                       {"fifo", Content::kNotRewritten, kNotRegular},
+                       {"folder", Content::kNotRewritten, kIsFolder}}) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteBytes(dir / "outside", "not a ghost");
@@ -136,7 +136,7 @@ TEST(PosixMoveRewritten, StreamsAHugeSparseGhostAndKeepsItsHoles) {
         FirstWordRewrite rewrite("ral");
         const RewrittenMove moved = files.MoveRewritten(from, to, rewrite);
         const long long grown = PeakMemory() - before;
-        fprintf(stderr, "move %d content %d, memory grew by %lld bytes\n", moved.move,
+        fprintf(stderr, "move %d content %d, memory grew by %lld bytes\n", moved.move.Native(),
                 static_cast<int>(moved.content), grown);
         _exit(moved.move == kSuccess && moved.content == Content::kRewritten && grown < (64 << 20)
                   ? 0
@@ -187,7 +187,7 @@ TEST(PosixMoveRewritten, MovesAsItIsWhenTheRewrittenCopyDoesNotFit) {
   const RewrittenMove moved = files.MoveRewritten(volume / "a.grec", volume / "b.grec", rewrite);
   EXPECT_EQ(moved.move, kSuccess);
   EXPECT_EQ(moved.content, Content::kNotRewritten);
-  EXPECT_EQ(moved.reason, ENOSPC);
+  EXPECT_EQ(moved.reason, kDiskFull);
   EXPECT_EQ(ReadBytes(volume / "b.grec"), ghost);
   EXPECT_EQ(ListNames(volume.Path()), std::vector<std::string>{"b.grec"});
 }
@@ -202,7 +202,7 @@ TEST(PosixMoveRewritten, LeavesTheGhostWhenNoCopyFitsOnTheOtherVolume) {
   FileSystem& files = *nativeFiles;
   UpperCase rewrite;
 
-  EXPECT_EQ(files.MoveRewritten(from / "a.grec", to / "b.grec", rewrite).move, ENOSPC);
+  EXPECT_EQ(files.MoveRewritten(from / "a.grec", to / "b.grec", rewrite).move, kDiskFull);
   EXPECT_EQ(ReadBytes(from / "a.grec"), ghost);
   EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{});
 }
