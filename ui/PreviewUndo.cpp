@@ -86,7 +86,7 @@ void OnUndo(Converter& converter, FileSystem& fs, UndoProgress& progress) {
       fs, *run, false,
       [&](const UndoneGhost& ghost) {
         begin();
-        state.Append(UndoLine(fs, ghost, false) + "\r\n");
+        state.Append(UndoLine(ghost, false) + "\r\n");
       },
       [&](std::size_t done) { return progress.UndoBatchDone(done, total); });
   progress.UndoMoved();

@@ -1,5 +1,7 @@
 #include "platform/posix/HeldFolders.h"
 
+#include "platform/posix/PosixFileSystem.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -71,7 +73,7 @@ ErrorCode HeldFolders::NewFileStatus(const std::string& path, int file, mode_t p
         status.st_mode = made.mode;
         return kSuccess;
       }
-  if (fstat(file, &status) != 0) return errno;
+  if (fstat(file, &status) != 0) return LastError();
   if (folder != nullptr)
     folder->newFiles.push_back({permissions, status.st_uid, status.st_gid, status.st_mode});
   return kSuccess;
