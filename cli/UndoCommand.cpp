@@ -78,7 +78,7 @@ int RunUndo(const Options& options) {
 
   // Every check of the journal is made before the first ghost is given, so a refusal prints none.
   const UndoResult result = UndoRun(fs, run, options.dryRun, [&](const UndoneGhost& ghost) {
-    PrintGhost(fs, ghost, options.dryRun, options.json);
+    PrintGhost(ghost, options.dryRun, options.json);
   });
   if (result.locked) {
     std::fputs("korvane-cli: another run holds the folder of this run; nothing was changed\n",
