@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/PlanText.h"
+#include "ui/PlanText.h"
 
 namespace korvane::cli {
 

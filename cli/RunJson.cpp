@@ -1,7 +1,7 @@
 #include "cli/RunJson.h"
 
 #include "cli/JsonText.h"
-#include "engine/RunTexts.h"
+#include "ui/RunTexts.h"
 
 namespace korvane::cli {
 

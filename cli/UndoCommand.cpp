@@ -9,8 +9,8 @@
 #include "cli/JsonText.h"
 #include "cli/Terminal.h"
 #include "engine/RunHistory.h"
-#include "engine/UndoText.h"
 #include "platform/NativeFileSystem.h"
+#include "ui/UndoText.h"
 
 namespace korvane::cli {
 

@@ -1,6 +1,6 @@
 #include "ui/ConsoleLog.h"
 
-#include "engine/RunTexts.h"
+#include "ui/RunTexts.h"
 #include "platform/Path.h"
 
 namespace korvane {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/PlanText.h"
 #include "engine/RunHistory.h"
-#include "engine/UndoText.h"
+#include "ui/PlanText.h"
+#include "ui/UndoText.h"
 
 namespace korvane {
 

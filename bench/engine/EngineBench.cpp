@@ -33,9 +33,9 @@
 #include "bench/engine/BareConversion.h"
 #include "engine/GhostSets.h"
 #include "engine/Plan.h"
-#include "engine/PlanText.h"
 #include "folders/InstallationLayout.h"
 #include "platform/NativeFileSystem.h"
+#include "ui/PlanText.h"
 
 namespace korvane::bench {
 namespace {

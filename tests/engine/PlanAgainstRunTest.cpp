@@ -14,13 +14,13 @@
 #include "engine/Journal.h"
 #include "engine/Plan.h"
 #include "engine/RunEvents.h"
-#include "engine/RunTexts.h"
 #include "engine/Undo.h"
 #include "folders/InstallationLayout.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
 #include "tests/support/ExternalTool.h"
 #include "tests/support/ScopedTmpfs.h"
+#include "ui/RunTexts.h"
 
 namespace korvane::test {
 namespace {

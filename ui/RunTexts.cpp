@@ -1,4 +1,4 @@
-#include "engine/RunTexts.h"
+#include "ui/RunTexts.h"
 
 namespace korvane {
 

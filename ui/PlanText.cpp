@@ -1,41 +1,9 @@
-#include "engine/PlanText.h"
-
-#include <memory>
+#include "ui/PlanText.h"
 
 #include "engine/GhostSets.h"
-#include "engine/RunLock.h"
-#include "engine/RunTexts.h"
-#include "folders/InstallationLayout.h"
+#include "ui/RunTexts.h"
 
 namespace korvane {
-
-namespace {
-// A box shows the first problems only; the console lists them all.
-constexpr std::size_t kProblemsShown = 10;
-}  // namespace
-
-Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std::string& newRoot,
-                          PreviewLocks locking, const PlannedGhostSink& planned) {
-  const std::string destination = NewGhostFolder(fs, newRoot);
-  const Passes passes = PlanPasses(fs, oldRoot);
-  RunLocks locks;
-  if (locking == PreviewLocks::kHold)
-    LockRun(fs, destination, passes, locks);
-  else
-    FindRunLock(fs, destination, passes, locks);
-  Preview preview{PlanConversion(fs, passes, destination, true), locks.busy, 0, {}};
-  // Each ghost is looked at in one of a few folders.
-  const std::unique_ptr<FolderHold> hold = fs.HoldFolders();
-  for (PlannedGhost ghost; PlanNext(fs, preview.plan, ghost);) {
-    if (const std::string problem = ProblemOf(ghost); !problem.empty()) {
-      ++preview.ghostProblems;
-      if (preview.firstProblems.size() < kProblemsShown)
-        preview.firstProblems.push_back("\"" + ghost.from + "\": " + problem);
-    }
-    planned(preview, ghost);
-  }
-  return preview;
-}
 
 std::string ProblemOf(const PlannedGhost& ghost) {
   if (ghost.unmovable != Unmovable::kNo) return UnmovableText(ghost.unmovable);
@@ -54,13 +22,6 @@ std::vector<std::string> RunProblems(const Preview& preview) {
     if (pass.searchError != kSuccess)
       problems.push_back(pass.pattern + ": " + pass.searchError.Text());
   return problems;
-}
-
-PlanOutline OutlineOf(const Preview& preview) {
-  PlanOutline outline;
-  if (preview.busy.empty()) outline.totals = preview.plan.totals;
-  outline.errors = preview.plan.errors || !preview.busy.empty();
-  return outline;
 }
 
 namespace {
@@ -89,13 +50,15 @@ std::string PreviewSummary(const Preview& preview) {
   const std::size_t problems = preview.ghostProblems + runProblems.size();
   if (problems == 0) return summary + "No problem found.";
   summary += "Problems found : " + std::to_string(problems);
-  std::vector<std::string> shown = preview.firstProblems;
+  std::vector<std::string> shown;
+  for (const PlannedGhost& ghost : preview.firstProblems)
+    shown.push_back("\"" + ghost.from + "\": " + ProblemOf(ghost));
   for (const std::string& problem : runProblems)
-    if (shown.size() < kProblemsShown) shown.push_back(problem);
+    if (shown.size() < kProblemsKept) shown.push_back(problem);
   for (const std::string& problem : shown) summary += "\r\n" + problem;
-  if (problems > kProblemsShown)
+  if (problems > kProblemsKept)
     summary +=
-        "\r\n... and " + std::to_string(problems - kProblemsShown) + " more: see the console.";
+        "\r\n... and " + std::to_string(problems - kProblemsKept) + " more: see the console.";
   return summary;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/UndoText.h"
+#include "ui/UndoText.h"
 
 namespace korvane {
 
