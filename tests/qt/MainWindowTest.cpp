@@ -283,6 +283,9 @@ void OpenMenu(UserDriver& user, bool onConsole, std::function<void(QMenu&)> act)
     auto* console = window.findChild<QWidget*>(QStringLiteral("console"));
     auto* convert = window.findChild<QWidget*>(QStringLiteral("convert"));
     ASSERT_TRUE(console != nullptr && convert != nullptr);
+    // A command's last box closes a moment before its worker lets go of the converter; until
+    // then Convert is greyed, and so are the menu's commands.
+    ASSERT_TRUE(QTest::qWaitFor([convert] { return convert->isEnabled(); }, 10000));
     if (onConsole) {
       RightClick(*console, console->rect().center());
     } else {
