@@ -46,7 +46,10 @@ class LongJournalTest : public testing::Test {
     path = writer.Path();
   }
 
-  std::string Name(std::size_t ghost) const { return "g" + std::to_string(ghost) + ".boo_01"; }
+  std::string Name(std::size_t ghost) const {
+    std::string name = "g";
+    return name.append(std::to_string(ghost)).append(".boo_01");
+  }
   std::string Old(std::size_t ghost, const std::string& root = "old") const {
     return dir / (root + "/ghosts/" + Name(ghost));
   }
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, LongJournalUndo,
 // before them, the ghosts they name stay where the run put them, and the run is not undone.
 TEST_F(LongJournalTest, BytesChangedDuringTheUndoAreNotActedOn) {
   const Journal listed = Listed();
-  const std::size_t firstGhostLine = ReadBytes(path).find("/" + Name(0));
+  const std::size_t firstGhostLine = ReadBytes(path).find(std::string("/").append(Name(0)));
   ASSERT_NE(firstGhostLine, std::string::npos);
   bool changed = false;
   const UndoResult result = UndoRun(*fs, listed, false, [&](const UndoneGhost&) {
