@@ -67,7 +67,7 @@ int RunConvert(const Options& options) {
 
   Converter converter(ui, fs);
   converter.Listen(follower);
-  RunJson json(fs);
+  RunJson json;
   if (options.json) converter.Listen(json);
   converter.state.oldRoot = pair.oldRoot;
   converter.state.newRoot = pair.newRoot;

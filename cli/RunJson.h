@@ -15,8 +15,6 @@ std::string PassKey(const PassPlan& pass);
 // and new path, its pass, how it ended and why), one per problem of the run.
 class RunJson : public RunEvents {
  public:
-  explicit RunJson(FileSystem& fs) : fs_(fs) {}
-
   void RunStarted(const ConversionPlan& plan) override;
   void PreparationFailed(const std::string& folder, const std::string& reason) override;
   void SearchFailed(const PassPlan& pass, ErrorCode code) override;
@@ -31,7 +29,6 @@ class RunJson : public RunEvents {
  private:
   void Ghost(const PlannedGhost& ghost, const char* outcome, const std::string& reason) const;
 
-  FileSystem& fs_;
   std::vector<std::string> passes_;  // the keys of the run's passes
 };
 

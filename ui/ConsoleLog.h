@@ -14,7 +14,7 @@ namespace korvane {
 // left as it was, a total line after each pass.
 class ConsoleLog : public RunEvents {
  public:
-  ConsoleLog(ConverterState& state, FileSystem& fs) : state_(state), fs_(fs) {}
+  explicit ConsoleLog(ConverterState& state) : state_(state) {}
 
   void RunStarted(const ConversionPlan& plan) override;
   void PreparationFailed(const std::string& folder, const std::string& reason) override;
@@ -31,7 +31,6 @@ class ConsoleLog : public RunEvents {
 
  private:
   ConverterState& state_;
-  FileSystem& fs_;
   std::vector<const GhostSet*> sets_;    // of each pass of the run, in order
   std::vector<std::string> grecTotals_;  // the total line of each .grec pass ended
   bool stopped_ = false;                 // the user stopped the run

@@ -44,7 +44,7 @@ bool Converter::ConvertGhost(const FoundFile& found, const std::string& tag, boo
   const std::string_view path = found.path;
   const std::size_t separator = path.rfind(kSeparator);
   plan.found[pass].Keep(path.substr(0, separator), path.substr(separator + 1));
-  ConsoleLog log(state, fs_);
+  ConsoleLog log(state);
   GhostLines lines(log);
   return CarryOut(fs_, std::move(plan), nullptr, {&lines}).moved[pass] == 1;
 }

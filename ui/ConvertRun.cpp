@@ -17,7 +17,7 @@ void Converter::OnConvert() {
     return;
   }
 
-  ConsoleLog log(state, fs_);
+  ConsoleLog log(state);
   std::vector<RunEvents*> listeners = {&log};
   listeners.insert(listeners.end(), listeners_.begin(), listeners_.end());
   report_ = Convert(fs_, {state.oldRoot, state.newRoot, writeJournals_, {}}, listeners);

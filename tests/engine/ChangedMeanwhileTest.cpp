@@ -227,7 +227,7 @@ TEST_P(FolderSwappedInMidRun, StopsTheRunBeforeItsNextBatch) {
   }
   const ConversionPlan plan = PlanConversion(fs, PlanPasses(fs, at.state.oldRoot),
                                              NewGhostFolder(fs, at.state.newRoot), false);
-  ConsoleLog log(at.state, fs);
+  ConsoleLog log(at.state);
   Swapper swapper([&] { GetParam().swap(folder, elsewhere); });
   const RunResult result = CarryOut(fs, plan, nullptr, {&log, &swapper}, BatchLimits{1, 1});
 

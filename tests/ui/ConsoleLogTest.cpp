@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/NativeFileSystem.h"
 #include "tests/support/RecordingUserInterface.h"
 
 namespace korvane::test {
@@ -24,11 +23,10 @@ TEST(ConsoleLogTest, TheAdviceFollowsTheReportNotTheConsole) {
       {ConversionReport::Outcome::kLocked, false, false},
       {ConversionReport::Outcome::kNoJournal, false, false},
   };
-  const std::unique_ptr<FileSystem> fs = NativeFileSystem();
   for (const Case& c : cases) {
     RecordingUserInterface ui;
     ConverterState state(ui);
-    ConsoleLog log(state, *fs);
+    ConsoleLog log(state);
     ConversionReport report;
     report.outcome = c.outcome;
     report.result.errors = c.errors;
