@@ -503,6 +503,19 @@ long long WaitForMoreDone(QWidget& window, long long than) {
   return GhostsDone(window);
 }
 
+// Answers No to the question to stop, checks the command goes on, asks again with Escape and
+// answers Yes.
+void AnswerNoThenYes(UserDriver& user, const Box& question, long long& done) {
+  user.Then<QMessageBox>("the question, No",
+                         [question](QMessageBox& box) { Answer(box, question, QMessageBox::No); });
+  user.Then<CConverterDlg>("the main window, Escape", [&done](CConverterDlg& window) {
+    done = WaitForMoreDone(window, done);
+    Press(window, Qt::Key_Escape);
+  });
+  user.Then<QMessageBox>("the question, Yes",
+                         [question](QMessageBox& box) { Answer(box, question, QMessageBox::Yes); });
+}
+
 TEST_F(QtMainWindowTest, ALongConversionAnswersCountsAndStopsWhenClosed) {
   // In memory: on a busy disk, making and removing so many files alone would take minutes.
   const TempDir many(std::string("/dev/shm"));
@@ -538,15 +551,7 @@ TEST_F(QtMainWindowTest, ALongConversionAnswersCountsAndStopsWhenClosed) {
                      "A conversion is running.\n\nStop it after its current batch ? Every ghost "
                      "stays whole: those not moved yet stay in the old folders.",
                      QMessageBox::Yes | QMessageBox::No};
-  user_.Then<QMessageBox>("the question, No",
-                          [&](QMessageBox& box) { Answer(box, question, QMessageBox::No); });
-  user_.Then<CConverterDlg>("the main window, Escape", [&](CConverterDlg& window) {
-    // The run goes on.
-    done = WaitForMoreDone(window, done);
-    Press(window, Qt::Key_Escape);
-  });
-  user_.Then<QMessageBox>("the question, Yes",
-                          [&](QMessageBox& box) { Answer(box, question, QMessageBox::Yes); });
+  AnswerNoThenYes(user_, question, done);
   std::string summary;
   user_.Then<QMessageBox>("the summary", [&](QMessageBox& box) {
     summary = box.text().toStdString();
@@ -602,15 +607,7 @@ TEST_F(QtMainWindowTest, ALongUndoCountsAndStopsWhenClosed) {
                      "An undo is running.\n\nStop it after its current batch ? Every ghost "
                      "stays whole: those not put back yet stay in the new installation.",
                      QMessageBox::Yes | QMessageBox::No};
-  user_.Then<QMessageBox>("the question, No",
-                          [&](QMessageBox& box) { Answer(box, question, QMessageBox::No); });
-  user_.Then<CConverterDlg>("the main window, Escape", [&](CConverterDlg& window) {
-    // The undo goes on.
-    done = WaitForMoreDone(window, done);
-    Press(window, Qt::Key_Escape);
-  });
-  user_.Then<QMessageBox>("the question, Yes",
-                          [&](QMessageBox& box) { Answer(box, question, QMessageBox::Yes); });
+  AnswerNoThenYes(user_, question, done);
   std::string summary;
   user_.Then<QMessageBox>("the undo's end", [&](QMessageBox& box) {
     summary = box.text().toStdString();
