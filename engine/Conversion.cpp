@@ -44,11 +44,9 @@ ErrorCode StartJournal(FileSystem& fs, const ConversionRequest& request, const P
                        const std::string& destination, JournalWriter& journal,
                        std::string& folder) {
   JournalHeader header{std::time(nullptr), request.oldRoot, request.newRoot, {}, {}};
-  std::vector<std::string> folders = {destination};
-  for (const PassPlan& pass : passes) {
-    const std::string old = FolderOf(pass.pattern);
-    if (old == folders.back()) continue;
-    folders.push_back(old);
+  const std::vector<std::string> folders = FoldersOfRun(destination, passes);
+  for (std::size_t each = 1; each < folders.size(); ++each) {
+    const std::string& old = folders[each];
     EntryStatus status;
     if (fs.Status(old, status) == kSuccess && status.kind == EntryStatus::Kind::kFolder)
       header.oldFolders.push_back({old, status.permissions});
@@ -88,8 +86,8 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
       return report;
     }
     // What a run or an undo cut short left: its temporary files and the claims of its names.
-    fs.RemoveTemporaries(destination);
-    for (const PassPlan& pass : passes) fs.RemoveTemporaries(FolderOf(pass.pattern));
+    for (const std::string& folder : FoldersOfRun(destination, passes))
+      fs.RemoveTemporaries(folder);
   } catch (const std::exception& failure) {
     // Converted as an unlocked folder is; the failure keeps the old folders from being declared
     // safe to delete.

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "engine/FirstWord.h"
 #include "engine/RunFolders.h"
-#include "platform/Path.h"
 
 namespace korvane {
 
@@ -50,9 +48,8 @@ RunResult CarryOut(FileSystem& fs, ConversionPlan plan, BatchHook* hook,
 
   // The run's folders, held from now on: every batch reaches the same folders, and a path that
   // no longer leads to one of them stops the run.
-  std::set<std::string> folders = {plan.destination};
-  for (const PassPlan& planned : plan.passes) folders.insert(FolderOf(planned.pattern));
-  RunFolders run(fs, folders);
+  const std::vector<std::string> folders = FoldersOfRun(plan.destination, plan.passes);
+  RunFolders run(fs, {folders.begin(), folders.end()});
 
   // The ghosts planned and not yet carried out: the next batch's, planned just before it moves.
   std::deque<PlannedGhost> planned;

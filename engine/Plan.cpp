@@ -200,6 +200,16 @@ Passes PlanPasses(FileSystem& fs, const std::string& oldRoot) {
   return passes;
 }
 
+std::vector<std::string> FoldersOfRun(const std::string& destination, const Passes& passes) {
+  std::vector<std::string> folders = {destination};
+  for (const PassPlan& pass : passes) {
+    std::string folder = FolderOf(pass.pattern);
+    // A set's passes follow one another.
+    if (folder != folders.back()) folders.push_back(std::move(folder));
+  }
+  return folders;
+}
+
 void FoundNames::Keep(std::string_view folder, std::string_view name) {
   if (size_ == 0) folder_ = folder;
   names_.append(name);

@@ -35,6 +35,9 @@ using Passes = std::array<PassPlan, kPassCount>;
 
 // The passes: the ghosts' .grec then .boo_01 files, of the Ral set then of the SIB set.
 Passes PlanPasses(FileSystem& fs, const std::string& oldRoot);
+// The folders a run works in, each once: the new ghost folder, then the old ones in the passes'
+// order.
+std::vector<std::string> FoldersOfRun(const std::string& destination, const Passes& passes);
 
 // One ghost as the run will meet it.
 struct PlannedGhost {

@@ -327,8 +327,8 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const Un
   }
   if (!dryRun) {
     // What a run or an undo cut short left: its temporary files and the claims of its names.
-    fs.RemoveTemporaries(destination);
-    for (const PassPlan& pass : passes) fs.RemoveTemporaries(FolderOf(pass.pattern));
+    for (const std::string& folder : FoldersOfRun(destination, passes))
+      fs.RemoveTemporaries(folder);
   }
   const UndoListener report = [&](const UndoneGhost& ghost) {
     ++result.found[static_cast<std::size_t>(ghost.outcome)];
