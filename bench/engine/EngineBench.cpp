@@ -2,9 +2,10 @@
 // by the engine, with its journal, against the durable floor, the bare system calls doing the same
 // durable work (the last line's ratio), and against the non-durable floor;
 // also the engine without a journal, and the undo of a run; and, in the disk folder (the system's
-// temporary folder unless given), the engine while another writer keeps a gigabyte unwritten on
-// that volume, against the engine there alone: a run must wait for its own files only. Each run on
-// a freshly generated installation of its own, in a process of its own.
+// temporary folder unless given), the engine alone against the durable floor there, and the engine
+// while another writer keeps a gigabyte unwritten on that volume against the engine there alone:
+// a run must wait for its own files only. Each run on a freshly generated installation of its
+// own, in a process of its own.
 // Then the peak memory of each step of a conversion (its plan, a dry run, the run, its undo), each
 // in a process of its own, at each number of ghosts for memory (by default the ghosts and ten
 // times as many): what the engine holds must not grow with the ghosts.
@@ -67,10 +68,12 @@ struct Best {
   }
 };
 
-// The engine in the disk folder alone, and while another writer keeps the volume busy.
+// In the disk folder: the engine alone, the engine while another writer keeps the volume busy,
+// and the durable floor alone.
 struct DiskRuns {
   Best quiet;
   Best busy;
+  Best floor;
 };
 
 DiskRuns TimeOnDisk(const std::string& parent, int ghosts) {
@@ -78,15 +81,18 @@ DiskRuns TimeOnDisk(const std::string& parent, int ghosts) {
   constexpr std::uint64_t kDirtyBytes = std::uint64_t{1} << 30;
   DiskRuns runs;
   for (int round = 0; round < kRounds; ++round) {
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool busy = (round + turn) % 2 == 1;
+    // Each round starts with the next run, so none always finds the disk as another left it.
+    for (int turn = 0; turn < 3; ++turn) {
+      const int run = (round + turn) % 3;
       const ScratchFolder folder(parent);
       const GhostTree tree = MakeGhostTree(folder.Path(), ghosts);
       FlushDisks();
       std::optional<BusyVolume> writer;
-      if (busy) writer.emplace(folder.Path(), kDirtyBytes);
-      (busy ? runs.busy : runs.quiet).Keep(RunInChild([&] {
-        return TimeEngine(tree, ghosts, true);
+      if (run == 1) writer.emplace(folder.Path(), kDirtyBytes);
+      Best* const kept[] = {&runs.quiet, &runs.busy, &runs.floor};
+      kept[run]->Keep(RunInChild([&] {
+        return run == 2 ? TimeBaseline(tree, ghosts, Flushing::kDurable)
+                        : TimeEngine(tree, ghosts, true);
       }));
     }
   }
@@ -243,6 +249,9 @@ int main(int argc, char** argv) {
             << "\nengine there while another writer keeps 1 GiB unwritten on the volume: "
             << onDisk.busy.times << "\n"
             << "busy-volume ratio: " << onDisk.busy.times.wall / onDisk.quiet.times.wall << "\n"
+            << "durable floor there: " << onDisk.floor.times << "\n"
+            << "disk ratio (engine there alone against the durable floor there): "
+            << onDisk.quiet.times.wall / onDisk.floor.times.wall << "\n"
             << "processor ratio: " << engine.times.cpu / floor.times.cpu << "\n"
             << "ratio: " << engine.times.wall / floor.times.wall << "\n";
   return 0;
