@@ -17,8 +17,6 @@ namespace korvane {
 
 namespace {
 
-bool Missing(ErrorCode code) { return code == kNotFound || code == kPathNotFound; }
-
 // How the new ghost folder tells names apart: two ghosts whose new names it takes for one cannot
 // both move.
 std::string NameKey(std::string name, bool ignoreCase) {
@@ -74,7 +72,7 @@ constexpr std::size_t kLongestPlainName = 255;
 
 // A name longer than this may be too long for the new ghost folder's volume.
 bool MayBeTooLong(const std::string& to) {
-  return to.size() - to.rfind(kSeparator) > kLongestPlainName;
+  return to.size() - to.rfind(kSeparator) - 1 > kLongestPlainName;
 }
 
 // The name a ghost of the pass takes, without its extension.
@@ -121,12 +119,12 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
   if (!plan.listed || Holds(plan.taken, key) || MayBeTooLong(ghost.to))
     looked = fs.Status(ghost.to, existing);
   // A ghost folder still to be made is on its parent's volume, which is asked instead.
-  if (Missing(looked) && MayBeTooLong(ghost.to) && !plan.destinationThere &&
+  if (looked.Missing() && MayBeTooLong(ghost.to) && !plan.destinationThere &&
       fs.Status(
           JoinPath(FolderOf(plan.destination), ghost.to.substr(ghost.to.rfind(kSeparator) + 1)),
           existing) == kNameTooLong)
     looked = kNameTooLong;
-  const bool there = !Missing(looked);
+  const bool there = !looked.Missing();
   FirstWordRewrite rewrite(pass.set->tag);
   // The text is read to know the first word, and whenever the new name is taken, since it may
   // hold this very conversion.

@@ -43,6 +43,8 @@ class ErrorCode {
   // True for a failure.
   explicit operator bool() const { return kind_ != kSuccess; }
   ErrorKind Kind() const { return kind_; }
+  // Nothing is there: the entry, or a folder on its way.
+  bool Missing() const { return kind_ == kNotFound || kind_ == kPathNotFound; }
   int Native() const { return native_; }
   // The system's text for the code, with no line end after it: each caller ends the line as its
   // output needs.

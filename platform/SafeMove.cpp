@@ -27,8 +27,6 @@ void Fail(MoveJob& job, ErrorCode code) {
   job.copy.reset();
 }
 
-bool Missing(ErrorCode code) { return code == kNotFound || code == kPathNotFound; }
-
 // Whether the folder holds an entry of exactly the name of path, case included.
 bool ExactlyNamed(FileSystem& fs, const std::string& path) {
   std::vector<FoundFile> found;
@@ -142,7 +140,7 @@ void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
     const ErrorCode taken = fs.Status(job.to, to);
     if (taken == kSuccess) return CompleteOrRefuse(fs, job, to);
     // A name too long, a folder that cannot be read: the move would fail the same way.
-    if (!Missing(taken)) return Fail(job, taken);
+    if (!taken.Missing()) return Fail(job, taken);
   }
 
   if (job.facts.rewritten) {
@@ -353,14 +351,14 @@ ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook,
       EntryStatus now;
       ErrorCode code = fs.Status(job->from, now);
       // One that someone else removed meanwhile leaves the new copy as the only one.
-      if (Missing(code)) return;
+      if (code.Missing()) return;
       // Written to or replaced while it was copied: the old name keeps what it holds now.
       if (code != kSuccess || !Unchanged(now, job->facts.source)) {
         job->result.bothKept = true;
         return;
       }
       code = fs.Remove(job->from);
-      if (code == kSuccess || Missing(code)) return;
+      if (code == kSuccess || code.Missing()) return;
       Withdraw(fs, *job);
       Fail(*job, code);
     });
