@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "tests/support/FaultInjectingFileSystem.h"
+
+namespace korvane::test {
+
+// Passes every call on (failing those it is told to), and once a batch's copies are written, but
+// before they get their names, does what it is told: a game or a sync tool writing a ghost, or a
+// folder swapped, at the worst moment.
+class MeddlingFileSystem : public FaultInjectingFileSystem {
+ public:
+  using FaultInjectingFileSystem::FaultInjectingFileSystem;
+
+  ErrorCode FlushCopies(const std::vector<NewCopy*>& copies) override {
+    if (during) std::exchange(during, {})();
+    return FaultInjectingFileSystem::FlushCopies(copies);
+  }
+
+  std::function<void()> during;
+};
+
+}  // namespace korvane::test
