@@ -17,6 +17,7 @@
 #include "folders/InstallationLayout.h"
 #include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
+#include "tests/support/FullDiskFileSystem.h"
 #include "tests/support/MeddlingFileSystem.h"
 #include "tests/support/RecordingUndoProgress.h"
 #include "tests/support/TempDir.h"
@@ -26,11 +27,19 @@
 namespace korvane::test {
 namespace {
 
+// The file systems a scenario acts through: the real one, whose journals may be given little room,
+// under one told to fail or meddle.
+struct Files {
+  std::unique_ptr<FileSystem> real = NativeFileSystem();
+  FullDiskFileSystem disk{*real};
+  MeddlingFileSystem fs{disk};
+};
+
 struct Scenario {
   const char* name;
   // Changes the installation before the window opens; none leaves it as made.
   std::function<void(Installation&)> arrange;
-  std::function<void(Installation&, MeddlingFileSystem&)> act;
+  std::function<void(Installation&, Files&)> act;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -81,9 +90,8 @@ std::string Transcript(const Installation& at) {
 class GoldenTranscript : public testing::TestWithParam<Scenario> {};
 
 TEST_P(GoldenTranscript, IsWhatTheWindowShows) {
-  const std::unique_ptr<FileSystem> real = NativeFileSystem();
-  MeddlingFileSystem fs(*real);
-  Installation at(fs);
+  Files files;
+  Installation at(files.fs);
   at.MakeMixedInstallation();
   // One ghost a pass: the order of a folder's names is the volume's, which a transcript must not
   // depend on.
@@ -91,7 +99,7 @@ TEST_P(GoldenTranscript, IsWhatTheWindowShows) {
   if (GetParam().arrange) GetParam().arrange(at);
   setenv("XDG_STATE_HOME", (at.dir / "state").c_str(), 1);
   at.converter.ReportOldGhosts();
-  GetParam().act(at, fs);
+  GetParam().act(at, files);
   unsetenv("XDG_STATE_HOME");
 
   const std::string transcript = Transcript(at);
@@ -101,7 +109,7 @@ TEST_P(GoldenTranscript, IsWhatTheWindowShows) {
   EXPECT_EQ(transcript, ReadBytes(golden)) << "the transcript differs from " << golden;
 }
 
-void Convert(Installation& at, MeddlingFileSystem&) { at.converter.OnConvert(); }
+void Convert(Installation& at, Files&) { at.converter.OnConvert(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, GoldenTranscript,
@@ -133,23 +141,25 @@ INSTANTIATE_TEST_SUITE_P(
                                                    PathOf(link));
                    WriteBytes(at.Old("ghosts_sib", "Dune7.GREC"), "nospace\n");
                  },
-                 [](Installation& at, MeddlingFileSystem& fs) {
+                 [](Installation& at, Files& files) {
                    const std::string grec = at.Old("ghosts", "bigmap01.grec");
-                   fs.during = [grec] { WriteBytes(grec, ReadBytes(grec) + "laps 4\n"); };
+                   files.fs.during = [grec] { WriteBytes(grec, ReadBytes(grec) + "laps 4\n"); };
                    at.converter.OnConvert();
                  }},
         Scenario{"convert_unreadable_folder",
                  {},
-                 [](Installation& at, MeddlingFileSystem& fs) {
+                 [](Installation& at, Files& files) {
                    for (const char* pattern : {"*.grec", "*.boo_01"})
-                     fs.FailFindOf(at.Old("ghosts_sib", pattern), ErrorCode::FromSystem(EACCES));
+                     files.fs.FailFindOf(at.Old("ghosts_sib", pattern),
+                                         ErrorCode::FromSystem(EACCES));
                    at.converter.OnConvert();
                  }},
         // The Ral folder swapped for another after a first batch of one ghost: the window's
         // console, in batches of one, of a run that does not make the ghost folder itself.
         Scenario{"convert_folder_swapped",
                  {},
-                 [](Installation& at, MeddlingFileSystem& fs) {
+                 [](Installation& at, Files& files) {
+                   MeddlingFileSystem& fs = files.fs;
                    const std::string folder = at.dir / "old/ghosts";
                    WriteBytes(at.dir / "elsewhere/bigmap01.boo_01", "not a ghost of this run");
                    std::filesystem::create_directories(PathOf(at.New("")));
@@ -165,24 +175,32 @@ INSTANTIATE_TEST_SUITE_P(
                                            NewGhostFolder(fs, at.state.newRoot), false),
                             nullptr, {&log, &swapper}, BatchLimits{1, 1});
                  }},
+        // The journal's disk full before the first batch's lines are written.
+        Scenario{"convert_journal_full",
+                 {},
+                 [](Installation& at, Files& files) {
+                   at.converter.WriteJournals(true);
+                   files.disk.room = 1000;
+                   at.converter.OnConvert();
+                 }},
         // The census again, after Set Paths took another old installation.
         Scenario{"census_again",
                  {},
-                 [](Installation& at, MeddlingFileSystem&) {
+                 [](Installation& at, Files&) {
                    at.state.oldRoot = at.dir / "other";
                    WriteBytes(at.Old("ghosts_sib", "b.grec"), "b");
                    at.converter.ReportOldGhosts();
                  }},
         Scenario{"preview",
                  {},
-                 [](Installation& at, MeddlingFileSystem& fs) { OnPreview(at.converter, fs); }},
+                 [](Installation& at, Files& files) { OnPreview(at.converter, files.fs); }},
         Scenario{"undo",
                  {},
-                 [](Installation& at, MeddlingFileSystem& fs) {
+                 [](Installation& at, Files& files) {
                    at.converter.WriteJournals(true);
                    at.converter.OnConvert();
                    RecordingUndoProgress progress;
-                   OnUndo(at.converter, fs, progress);
+                   OnUndo(at.converter, files.fs, progress);
                  }}),
     [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
