@@ -154,6 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                                          ErrorCode::FromSystem(EACCES));
                    at.converter.OnConvert();
                  }},
+        Scenario{"convert_folder_read_only",
+                 {},
+                 [](Installation& at, Files& files) {
+                   files.fs.unchangeable = at.dir / "old/ghosts_sib";
+                   at.converter.OnConvert();
+                 }},
         // The Ral folder swapped for another after a first batch of one ghost: the window's
         // console, in batches of one, of a run that does not make the ghost folder itself.
         Scenario{"convert_folder_swapped",
