@@ -14,13 +14,6 @@ namespace stdfs = std::filesystem;
 
 class CensusTest : public testing::Test {
  protected:
-  // The kinds of the calls made on the window, in order.
-  std::vector<UiCall::Kind> CallKinds() const {
-    std::vector<UiCall::Kind> kinds;
-    for (const UiCall& call : at.ui.calls) kinds.push_back(call.kind);
-    return kinds;
-  }
-
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
   FileSystem& fs = *nativeFs;
   Installation at{fs};
@@ -38,7 +31,7 @@ TEST_F(CensusTest, CountsTheGrecGhostsOfEachSet) {
   EXPECT_EQ(at.state.oldRalCount, 2);
   EXPECT_EQ(at.state.oldSibCount, 1);
   // The first set's count is shown before the second set is counted.
-  EXPECT_EQ(CallKinds(),
+  EXPECT_EQ(at.ui.Kinds(),
             (std::vector<UiCall::Kind>{UiCall::Kind::kPublish, UiCall::Kind::kPublish}));
 }
 
