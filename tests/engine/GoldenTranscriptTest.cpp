@@ -120,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.New("bigmaptv_ral_01.boo_01"), "converted before");
                  },
                  Convert},
+        // Roots typed with a separator at their end, kept as typed: the paths double it.
+        Scenario{"convert_roots_ending_in_separator",
+                 [](Installation& at) {
+                   at.state.oldRoot += kSeparator;
+                   at.state.newRoot += kSeparator;
+                 },
+                 Convert},
         // The folders under other cases of their names: the lines name them as they are.
         Scenario{"convert_folder_case",
                  [](Installation& at) {
