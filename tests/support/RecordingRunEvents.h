@@ -29,13 +29,12 @@ struct RunEvent {
     kBatchDone,
     kRunEnded
   };
-  Kind kind;
+  Kind kind = Kind::kRunStarted;
   // The ghost's old path; the pass's search; the folder that could not be made ready; the
   // journal or the folder that stopped the run.
   std::string from;
   std::string to;                        // the ghost's new path
   std::size_t pass = 0;                  // of a ghost's or an ended pass's event
-  std::string tag;                       // the tag of the pass's set
   RewrittenMove how;                     // of a moved ghost
   ErrorCode code;                        // of a failed ghost or search, or of a stop
   Unmovable unmovable = Unmovable::kNo;  // of a failed ghost: the program's own reason
@@ -149,14 +148,12 @@ class RecordingRunEvents : public RunEvents {
 
  private:
   RunEvent& Add(Kind kind, std::string from) {
-    events.push_back({kind, std::move(from), {}, 0, {}, {}, {}, {}, {}, {}, 0, 0, {}});
-    return events.back();
-  }
-  RunEvent& AddPass(Kind kind, const PassPlan& pass) {
-    RunEvent& event = Add(kind, pass.pattern);
-    event.tag = pass.set != nullptr ? pass.set->tag : "";
+    RunEvent& event = events.emplace_back();
+    event.kind = kind;
+    event.from = std::move(from);
     return event;
   }
+  RunEvent& AddPass(Kind kind, const PassPlan& pass) { return Add(kind, pass.pattern); }
   RunEvent& AddGhost(Kind kind, const PlannedGhost& ghost) {
     RunEvent& event = Add(kind, ghost.from);
     event.to = ghost.to;
