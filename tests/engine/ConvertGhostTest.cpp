@@ -88,8 +88,7 @@ TEST_F(ConvertGhostTest, TellsAGrecMoveAndShowsItAtOnce) {
   EXPECT_EQ(told.from, at.Old("ghosts", "bigmap01.grec"));
   EXPECT_EQ(told.to, at.New("bigmap01_tv_ral.grec"));
   EXPECT_EQ(told.how.content, RewrittenMove::Content::kRewritten);
-  ASSERT_EQ(at.ui.calls.size(), 1u);
-  EXPECT_EQ(at.ui.calls[0].kind, UiCall::Kind::kPublish);
+  EXPECT_EQ(at.ui.Kinds(), std::vector<UiCall::Kind>{UiCall::Kind::kPublish});
 }
 
 TEST_F(ConvertGhostTest, JoinsARootWithATrailingSeparatorUnchanged) {
@@ -132,6 +131,8 @@ TEST_P(ConvertClashTest, ReportsAnExistingDestinationAndKeepsBothFiles) {
   EXPECT_EQ(told.from, old);
   EXPECT_EQ(told.code, kFileExists);
   EXPECT_EQ(told.unmovable, Unmovable::kNo);
+  // Shown at once.
+  EXPECT_EQ(at.ui.Kinds(), std::vector<UiCall::Kind>{UiCall::Kind::kPublish});
   EXPECT_EQ(ReadBytes(old), "bigmap01 old\r\n");
   EXPECT_EQ(ReadBytes(at.New(GetParam().existing)), "converted before");
   EXPECT_EQ(ListNames(at.New("")), std::vector<std::string>{GetParam().existing});
@@ -149,6 +150,9 @@ TEST_F(ConvertGhostTest, ReportsAGrecLeftWithoutAFirstWordToTag) {
   EXPECT_EQ(told.kind, RunEvent::Kind::kGhostMoved);
   EXPECT_EQ(told.to, at.New("plain_tv_ral.grec"));
   EXPECT_EQ(told.how.content, RewrittenMove::Content::kKept);
+  // Shown at once, after the move.
+  EXPECT_EQ(at.ui.Kinds(),
+            (std::vector<UiCall::Kind>{UiCall::Kind::kPublish, UiCall::Kind::kPublish}));
   EXPECT_EQ(ReadBytes(at.New("plain_tv_ral.grec")), "nospace\n");
 }
 
