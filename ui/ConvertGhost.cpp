@@ -1,5 +1,6 @@
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/Executor.h"
 #include "engine/FirstWord.h"
@@ -46,7 +47,9 @@ bool Converter::ConvertGhost(const FoundFile& found, const std::string& tag, boo
   plan.found[pass].Keep(path.substr(0, separator), path.substr(separator + 1));
   ConsoleLog log(state);
   GhostLines lines(log);
-  return CarryOut(fs_, std::move(plan), nullptr, {&lines}).moved[pass] == 1;
+  std::vector<RunEvents*> listeners = {&lines};
+  listeners.insert(listeners.end(), listeners_.begin(), listeners_.end());
+  return CarryOut(fs_, std::move(plan), nullptr, listeners).moved[pass] == 1;
 }
 
 bool Converter::ConvertGrec(const FoundFile& found, const std::string& tag) {

@@ -22,7 +22,8 @@ class Converter {
 
   // Whether every run writes its journal in the user's state folder, so that it can be undone.
   void WriteJournals(bool on) { writeJournals_ = on; }
-  // Another listener of every run's events, beside the console.
+  // Another listener of the events of every run and every single ghost's conversion, beside the
+  // console.
   void Listen(RunEvents& listener) { listeners_.push_back(&listener); }
 
   // How the last Convert command ended.

@@ -67,7 +67,7 @@ TEST(AppendOnlyDestinationTest, ConvertsEveryGhostAndLeavesNoTemporaryFile) {
     GTEST_SKIP() << "cannot make a folder append-only: " << appendOnly.WhyNot();
 
   at.converter.OnConvert();
-  EXPECT_FALSE(at.state.errorFlag) << at.state.Console();
+  EXPECT_TRUE(at.converter.LastReport().SafeToDelete()) << at.events.Problems();
   std::vector<std::string> expected;
   for (const Ghost& ghost : ghosts) {
     EXPECT_FALSE(stdfs::exists(ghost.oldPath)) << ghost.oldPath;

@@ -18,7 +18,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
 #include "tests/support/FaultInjectingFileSystem.h"
-#include "ui/ConsoleLog.h"
+#include "tests/support/MeddlingFileSystem.h"
 
 namespace korvane::test {
 namespace {
@@ -27,27 +27,8 @@ namespace stdfs = std::filesystem;
 using Op = FaultInjectingFileSystem::Op;
 using Outcome = UndoneGhost::Outcome;
 
-// Passes every call on (failing those it is told to), and once a batch's copies are written, but
-// before they get their names, does what it is told: a game or a sync tool writing a ghost, or a
-// folder swapped, at the worst moment.
-class MeddlingFileSystem : public FaultInjectingFileSystem {
- public:
-  using FaultInjectingFileSystem::FaultInjectingFileSystem;
-
-  ErrorCode FlushCopies(const std::vector<NewCopy*>& copies) override {
-    if (during) std::exchange(during, {})();
-    return FaultInjectingFileSystem::FlushCopies(copies);
-  }
-
-  std::function<void()> during;
-};
-
 const std::string kText = "bigmap01 2 17\nlaps 3\r\n";
 const std::string kConverted = "bigmaptv_ral_01 2 17\r\nlaps 3\r\n";
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A run or an undo of the test's own pair, journaled in the test's temporary folder.
 class ChangedMeanwhileTest : public testing::Test {
@@ -94,8 +75,8 @@ const ChangeCase kChanges[] = {
 class ChangedDuringItsBatch : public ChangedMeanwhileTest,
                               public testing::WithParamInterface<ChangeCase> {};
 
-// The old name is removed only while it holds what was copied: otherwise both are kept, the line
-// says so, and the summary advises deleting nothing.
+// The old name is removed only while it holds what was copied: otherwise both are kept, the run
+// tells so, and its report does not call the old folders safe to delete.
 TEST_P(ChangedDuringItsBatch, AGhostOfARunKeepsBothNames) {
   WriteBytes(Grec(), kText);
   fs.during = [&] { GetParam().change(Grec()); };
@@ -104,12 +85,15 @@ TEST_P(ChangedDuringItsBatch, AGhostOfARunKeepsBothNames) {
   const std::string changed = ReadBytes(Grec());
   EXPECT_NE(changed, kText);
   EXPECT_EQ(ReadBytes(NewGrec()), kConverted);
-  EXPECT_TRUE(
-      Contains(at.state.Console(),
-               "*Error* : \"" + Grec() + "\" -> changed during the conversion; both kept\r\n"))
-      << at.state.Console();
-  EXPECT_TRUE(at.state.errorFlag);
-  EXPECT_TRUE(Contains(at.ui.Texts(UiCall::Kind::kInform).back(), "There was/were error(s)"));
+  EXPECT_EQ(at.events.Ghosts().size(), 1u);
+  const RunEvent* kept = at.events.About(RunEvent::Kind::kGhostKeptBoth, Grec());
+  ASSERT_NE(kept, nullptr) << testing::PrintToString(at.events.events);
+  EXPECT_EQ(kept->to, NewGrec());
+  const ConversionReport& report = at.converter.LastReport();
+  EXPECT_EQ(report.keptBoth, 1);
+  EXPECT_EQ(report.failed, 0);
+  EXPECT_TRUE(report.result.errors);
+  EXPECT_FALSE(report.SafeToDelete());
 }
 
 TEST_P(ChangedDuringItsBatch, AGhostOfAnUndoKeepsBothNames) {
@@ -204,18 +188,6 @@ void PrintTo(const SwapCase& swap, std::ostream* out) { *out << swap.name; }
 class FolderSwappedInMidRun : public ChangedMeanwhileTest,
                               public testing::WithParamInterface<SwapCase> {};
 
-// Stops the run after its first batch of one ghost, once the folder is swapped.
-class Swapper : public RunEvents {
- public:
-  explicit Swapper(std::function<void()> swap) : swap_(std::move(swap)) {}
-  void BatchDone(std::size_t ghostsDone) override {
-    if (ghostsDone == 1) swap_();
-  }
-
- private:
-  std::function<void()> swap_;
-};
-
 // A ghost folder renamed, replaced or swapped for a link in mid-run stops the run before its next
 // batch: nothing from elsewhere moves, even files under the very names the plan found.
 TEST_P(FolderSwappedInMidRun, StopsTheRunBeforeItsNextBatch) {
@@ -227,14 +199,19 @@ TEST_P(FolderSwappedInMidRun, StopsTheRunBeforeItsNextBatch) {
   }
   const ConversionPlan plan = PlanConversion(fs, PlanPasses(fs, at.state.oldRoot),
                                              NewGhostFolder(fs, at.state.newRoot), false);
-  ConsoleLog log(at.state);
-  Swapper swapper([&] { GetParam().swap(folder, elsewhere); });
-  const RunResult result = CarryOut(fs, plan, nullptr, {&log, &swapper}, BatchLimits{1, 1});
+  // The first batch moves one ghost; then the folder is swapped.
+  RecordingRunEvents events;
+  events.afterBatch = [&](std::size_t ghostsDone) {
+    if (ghostsDone == 1) GetParam().swap(folder, elsewhere);
+  };
+  const RunResult result = CarryOut(fs, plan, nullptr, {&events}, BatchLimits{1, 1});
 
   EXPECT_TRUE(result.errors);
-  EXPECT_TRUE(Contains(at.state.Console(),
-                       "*Error* : \"" + folder + "\" -> no longer the folder the run started with"))
-      << at.state.Console();
+  const std::vector<RunEvent> stops = events.Of(RunEvent::Kind::kRunStopped);
+  ASSERT_EQ(stops.size(), 1u) << testing::PrintToString(events.events);
+  EXPECT_EQ(stops[0].why, RunStop::Why::kFolderChanged);
+  EXPECT_EQ(stops[0].from, folder);
+  EXPECT_EQ(events.Of(RunEvent::Kind::kGhostMoved).size(), 1u);
   // The files from elsewhere are now found under the folder's path, and stay there.
   for (const char* name : {"a01.boo_01", "b01.boo_01", "c01.boo_01"})
     EXPECT_EQ(ReadBytes(folder + "/" + name), "not a ghost of this run") << name;

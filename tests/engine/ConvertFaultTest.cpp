@@ -52,10 +52,6 @@ bool Raises(const OpCase& op, int n, const std::vector<std::string>& findPattern
   return pattern.find('*') != std::string::npos && !IsListing(pattern);
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // The pattern of the pass that meets a ghost: its folder and its kind in lower case.
 std::string PassPattern(const Ghost& ghost) {
   const stdfs::path path = PathOf(ghost.oldPath);
@@ -66,10 +62,10 @@ std::string PassPattern(const Ghost& ghost) {
 }
 
 // Each ghost is in exactly one place with the right bytes: untouched in the old folder with its
-// move or its pass's search reported, converted in the new one, or moved with its text as it was
-// and reported as not edited. Nothing else is left anywhere.
+// move or its pass's search told as failed, converted in the new one, or moved with its text as it
+// was and told so. Nothing else is left anywhere.
 void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghosts) {
-  const std::string& console = at.state.Console();
+  using Kind = RunEvent::Kind;
   std::vector<std::string> expected = {"old/ghosts/readme.txt"};
   for (const Ghost& ghost : ghosts) {
     const bool atOld = stdfs::exists(PathOf(ghost.oldPath));
@@ -77,18 +73,29 @@ void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghos
     ASSERT_NE(atOld, atNew) << ghost.oldPath;
     if (atOld) {
       EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
-      EXPECT_TRUE(Contains(console, "*Error* : \"" + ghost.oldPath + "\" -> ") ||
-                  Contains(console, "*Error* : \"" + PassPattern(ghost) + "\" -> "))
-          << ghost.oldPath;
+      EXPECT_TRUE(at.events.About(Kind::kGhostFailed, ghost.oldPath) != nullptr ||
+                  at.events.About(Kind::kSearchFailed, PassPattern(ghost)) != nullptr)
+          << ghost.oldPath << testing::PrintToString(at.events.events);
     } else {
+      const RunEvent* moved = at.events.About(Kind::kGhostMoved, ghost.oldPath);
       const bool notEdited =
-          Contains(console, "*Error* : \"" + ghost.newPath + "\" not edited -> ");
+          moved != nullptr && moved->how.content != RewrittenMove::Content::kRewritten;
       EXPECT_EQ(ReadBytes(ghost.newPath), notEdited ? ghost.bytes : ghost.converted);
     }
     expected.push_back(at.Relative(PathOf(atOld ? ghost.oldPath : ghost.newPath)));
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(at.AllFiles(), expected);
+}
+
+// The events that tell of a failure for want of memory: of a ghost, a search, a folder or a text.
+std::vector<RunEvent> OutOfMemory(const RecordingRunEvents& events) {
+  std::vector<RunEvent> told;
+  for (const RunEvent& event : events.events)
+    if (event.code == kOutOfMemory || event.how.reason == kOutOfMemory ||
+        event.reason == ErrorCode(kOutOfMemory).Text())
+      told.push_back(event);
+  return told;
 }
 
 TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
@@ -101,7 +108,7 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
     Installation at(fs);
     at.MakeMixedInstallation();
     at.converter.OnConvert();
-    ASSERT_FALSE(at.state.errorFlag);
+    ASSERT_TRUE(at.converter.LastReport().SafeToDelete());
     for (std::size_t i = 0; i < kOps.size(); ++i) {
       calls[i] = fs.Calls(kOps[i].op);
       EXPECT_GT(calls[i], 0) << kOps[i].name;
@@ -123,15 +130,15 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
         at.converter.OnConvert();
         ExpectEveryGhostOnce(at, ghosts);
         const bool raises = Raises(kOps[i], n, findPatterns);
-        EXPECT_EQ(at.state.errorFlag, raises);
-        EXPECT_EQ(Contains(at.ui.calls.back().text, "There was/were error(s)"), raises);
+        EXPECT_EQ(at.converter.LastReport().result.errors, raises);
+        EXPECT_EQ(at.converter.LastReport().SafeToDelete(), !raises);
       }
     }
   }
 }
 
-// An exception from any call (memory that could not be had) is one error line; the run goes on
-// and ends with its summary. A call for a whole batch of copies fails each copy of the batch
+// An exception from any call (memory that could not be had) is one failure told; the run goes on
+// and ends. A call for a whole batch of copies fails each copy of the batch
 // instead, as when it fails.
 TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
   std::array<int, kOps.size()> calls{};
@@ -161,18 +168,14 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallThrows) {
       const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
       ASSERT_NO_THROW(at.converter.OnConvert());
       ExpectEveryGhostOnce(at, ghosts);
-      EXPECT_TRUE(at.state.errorFlag);
-      EXPECT_TRUE(Contains(at.ui.calls.back().text, "There was/were error(s)"));
-      const std::string& console = at.state.Console();
-      const std::string reason = "\" -> " + ErrorCode(kOutOfMemory).Text() + "\r\n";
-      const std::size_t line = console.find(reason);
-      ASSERT_NE(line, std::string::npos) << console;
-      EXPECT_EQ(console.find(reason, line + 1), std::string::npos) << console;
-      EXPECT_TRUE(Contains(console, "OK ... Waiting for user ..."));
+      EXPECT_FALSE(at.converter.LastReport().SafeToDelete());
+      const std::vector<RunEvent> told = OutOfMemory(at.events);
+      ASSERT_EQ(told.size(), 1u) << testing::PrintToString(at.events.events);
+      EXPECT_EQ(at.events.Of(RunEvent::Kind::kRunEnded).size(), 1u);
       // A move that threw names its ghost, which is still where it was.
       if (kOps[i].op == Op::kRename || kOps[i].op == Op::kRemove) {
-        const std::size_t start = console.rfind("*Error* : \"", line) + 11;
-        const std::string subject = console.substr(start, line - start);
+        const std::string& subject = told[0].from;
+        EXPECT_EQ(told[0].kind, RunEvent::Kind::kGhostFailed);
         EXPECT_TRUE(std::any_of(ghosts.begin(), ghosts.end(), [&](const Ghost& g) {
           return g.oldPath == subject;
         })) << subject;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
@@ -24,9 +25,11 @@ class ConvertGhostTest : public testing::Test {
     return found.empty() ? FoundFile{} : found.front();
   }
 
-  std::string OkLine(const std::string& title, const std::string& base) {
-    return "OK : \"" + title + "\" Renamed to \"" + base + "\" And moved to \"" + at.New("") +
-           "\"\r\n";
+  // The one ghost event the conversion told.
+  RunEvent Told() {
+    const std::vector<RunEvent> told = at.events.Ghosts();
+    EXPECT_EQ(told.size(), 1u) << testing::PrintToString(told);
+    return told.empty() ? RunEvent{} : told.front();
   }
 
   const std::unique_ptr<FileSystem> nativeFs = NativeFileSystem();
@@ -56,7 +59,11 @@ TEST_P(ConvertNameTest, MovesTheGhostUnderItsTaggedName) {
   EXPECT_EQ(ListNames(at.New("")), std::vector<std::string>{c.newName});
   EXPECT_EQ(ReadBytes(at.New(c.newName)), c.newBytes);
   EXPECT_TRUE(ListNames(at.Old(c.folder, "")).empty());
-  EXPECT_FALSE(at.state.errorFlag);
+  const RunEvent told = Told();
+  EXPECT_EQ(told.kind, RunEvent::Kind::kGhostMoved);
+  EXPECT_EQ(told.from, found.path);
+  EXPECT_EQ(told.to, at.New(c.newName));
+  EXPECT_EQ(told.how.content, RewrittenMove::Content::kRewritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,27 +79,33 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ghosts_sib", "d\xC3\xBCne\xC3\xA9.boo_01", "sib",
                  "d\xC3\xBCntv_sib_e\xC3\xA9.boo_01", "bigmap01 2\r\n"}));
 
-TEST_F(ConvertGhostTest, WritesTheOkLineAfterAGrecMove) {
+// A moved .grec is shown at once: the window's console line is made from the event.
+TEST_F(ConvertGhostTest, TellsAGrecMoveAndShowsItAtOnce) {
   WriteBytes(at.Old("ghosts", "bigmap01.grec"), "bigmap01 2 17\r\n");
   EXPECT_TRUE(at.converter.ConvertGrec(Found("ghosts", "bigmap01.grec"), "ral"));
-  const std::string ok = OkLine("bigmap01", "bigmap01_tv_ral");
-  EXPECT_EQ(at.state.Console(), ok);
-  EXPECT_EQ(at.ui.calls, std::vector<UiCall>{Publish(ok)});
+  const RunEvent told = Told();
+  EXPECT_EQ(told.kind, RunEvent::Kind::kGhostMoved);
+  EXPECT_EQ(told.from, at.Old("ghosts", "bigmap01.grec"));
+  EXPECT_EQ(told.to, at.New("bigmap01_tv_ral.grec"));
+  EXPECT_EQ(told.how.content, RewrittenMove::Content::kRewritten);
+  EXPECT_EQ(at.ui.Kinds(), std::vector<UiCall::Kind>{UiCall::Kind::kPublish});
 }
 
 TEST_F(ConvertGhostTest, JoinsARootWithATrailingSeparatorUnchanged) {
   at.state.newRoot += kSeparator;
   WriteBytes(at.Old("ghosts", "bigmap01.grec"), "bigmap01 2 17\r\n");
   EXPECT_TRUE(at.converter.ConvertGrec(Found("ghosts", "bigmap01.grec"), "ral"));
-  EXPECT_EQ(at.state.Console(), "OK : \"bigmap01\" Renamed to \"bigmap01_tv_ral\" And moved to \"" +
-                                    at.dir / "new//system/ghosts/" + "\"\r\n");
-  EXPECT_EQ(ReadBytes(at.New("bigmap01_tv_ral.grec")), "bigmaptv_ral_01 2 17\r\n");
+  const std::string doubled = at.dir / "new//system/ghosts/bigmap01_tv_ral.grec";
+  EXPECT_EQ(Told().to, doubled);
+  EXPECT_EQ(ReadBytes(doubled), "bigmaptv_ral_01 2 17\r\n");
 }
 
-TEST_F(ConvertGhostTest, LeavesTheLogUnchangedAfterABooMove) {
+// A .boo_01 moves without a console line: nothing is shown.
+TEST_F(ConvertGhostTest, ShowsNothingOfABooMove) {
   WriteBytes(at.Old("ghosts", "xy.boo_01"), "data");
   EXPECT_TRUE(at.converter.ConvertBoo(Found("ghosts", "xy.boo_01"), "ral"));
-  EXPECT_EQ(at.state.Console(), "");
+  EXPECT_EQ(Told().kind, RunEvent::Kind::kGhostMoved);
+  EXPECT_EQ(ReadBytes(at.New("tv_ral_xy.boo_01")), "data");
   EXPECT_TRUE(at.ui.calls.empty());
 }
 
@@ -113,10 +126,13 @@ TEST_P(ConvertClashTest, ReportsAnExistingDestinationAndKeepsBothFiles) {
   const bool grec = old.ends_with(".grec");
   EXPECT_FALSE(grec ? at.converter.ConvertGrec(found, "ral")
                     : at.converter.ConvertBoo(found, "ral"));
-  const std::string line = "*Error* : \"" + old + "\" -> " + ErrorCode(kFileExists).Text() + "\r\n";
-  EXPECT_EQ(at.state.Console(), line);
-  EXPECT_EQ(at.ui.calls, std::vector<UiCall>{Publish(line)});
-  EXPECT_TRUE(at.state.errorFlag);
+  const RunEvent told = Told();
+  EXPECT_EQ(told.kind, RunEvent::Kind::kGhostFailed);
+  EXPECT_EQ(told.from, old);
+  EXPECT_EQ(told.code, kFileExists);
+  EXPECT_EQ(told.unmovable, Unmovable::kNo);
+  // Shown at once.
+  EXPECT_EQ(at.ui.Kinds(), std::vector<UiCall::Kind>{UiCall::Kind::kPublish});
   EXPECT_EQ(ReadBytes(old), "bigmap01 old\r\n");
   EXPECT_EQ(ReadBytes(at.New(GetParam().existing)), "converted before");
   EXPECT_EQ(ListNames(at.New("")), std::vector<std::string>{GetParam().existing});
@@ -129,12 +145,14 @@ INSTANTIATE_TEST_SUITE_P(Ghosts, ConvertClashTest,
 TEST_F(ConvertGhostTest, ReportsAGrecLeftWithoutAFirstWordToTag) {
   WriteBytes(at.Old("ghosts", "plain.grec"), "nospace\n");
   EXPECT_TRUE(at.converter.ConvertGrec(Found("ghosts", "plain.grec"), "ral"));
-  const std::string ok = OkLine("plain", "plain_tv_ral");
-  const std::string skipped =
-      "*Error* : \"" + at.New("plain_tv_ral.grec") + "\" not edited -> no first word to tag\r\n";
-  EXPECT_EQ(at.state.Console(), ok + skipped);
-  EXPECT_EQ(at.ui.calls, (std::vector<UiCall>{Publish(ok), Publish(ok + skipped)}));
-  EXPECT_TRUE(at.state.errorFlag);
+  // Moved, with its text kept as it is: told so, for the window to say it was not edited.
+  const RunEvent told = Told();
+  EXPECT_EQ(told.kind, RunEvent::Kind::kGhostMoved);
+  EXPECT_EQ(told.to, at.New("plain_tv_ral.grec"));
+  EXPECT_EQ(told.how.content, RewrittenMove::Content::kKept);
+  // Shown at once, after the move.
+  EXPECT_EQ(at.ui.Kinds(),
+            (std::vector<UiCall::Kind>{UiCall::Kind::kPublish, UiCall::Kind::kPublish}));
   EXPECT_EQ(ReadBytes(at.New("plain_tv_ral.grec")), "nospace\n");
 }
 
@@ -147,11 +165,10 @@ TEST_F(ConvertGhostTest, NeverMovesALinkedGhost) {
   stdfs::create_symlink(PathOf(target), PathOf(at.Old("ghosts", "linked.grec")), noLinks);
   if (noLinks) GTEST_SKIP() << "no symbolic links here";
   EXPECT_FALSE(at.converter.ConvertGrec(Found("ghosts", "linked.grec"), "ral"));
-  const std::string failed = "*Error* : \"" + at.Old("ghosts", "linked.grec") +
-                             "\" -> not a regular file (a link, a folder, a device...): never "
-                             "moved\r\n";
-  EXPECT_EQ(at.state.Console(), failed);
-  EXPECT_TRUE(at.state.errorFlag);
+  const RunEvent told = Told();
+  EXPECT_EQ(told.kind, RunEvent::Kind::kGhostFailed);
+  EXPECT_EQ(told.from, at.Old("ghosts", "linked.grec"));
+  EXPECT_EQ(told.unmovable, Unmovable::kNotAFile);
   EXPECT_TRUE(stdfs::is_symlink(PathOf(at.Old("ghosts", "linked.grec"))));
   EXPECT_FALSE(stdfs::exists(PathOf(at.New("linked_tv_ral.grec"))));
   EXPECT_EQ(ReadBytes(target), "bigmap01 2\r\n");

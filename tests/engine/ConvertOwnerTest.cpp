@@ -46,7 +46,7 @@ TEST_P(ConvertOwnerTest, KeepsTheOwnerAndPermissionsOfAnotherUsersGhosts) {
     ASSERT_EQ(chmod(at.Old("ghosts", name).c_str(), 0440), 0);
   }
   at.converter.OnConvert();
-  ASSERT_FALSE(at.state.errorFlag) << at.state.Console();
+  ASSERT_TRUE(at.converter.LastReport().SafeToDelete()) << at.events.Problems();
 
   struct Expected {
     const char* name;
@@ -95,7 +95,7 @@ TEST(ConvertOwnerTest, EachGhostOfABatchKeepsItsOwnPermissionsAndOwner) {
   }
   at.converter.OnConvert();
   umask(mask);
-  ASSERT_FALSE(at.state.errorFlag) << at.state.Console();
+  ASSERT_TRUE(at.converter.LastReport().SafeToDelete()) << at.events.Problems();
   for (const Ghost& ghost : ghosts) {
     SCOPED_TRACE(ghost.name);
     const struct stat status = Status(at.New(std::string(ghost.name) + "_tv_ral.grec"));

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Plan.h"
 #include "folders/InstallationLayout.h"
@@ -18,33 +21,33 @@ namespace {
 namespace stdfs = std::filesystem;
 using Files = std::vector<std::string>;
 
-const std::string kQuestion =
-    "Are you sure you want to convert ghosts ?\r\n\r\nYou should back up your old ghosts before.";
-const std::string kWaiting = "\r\n\r\nOK ... Waiting for user ...\r\n\r\n";
-const std::string kAdvice =
-    "It is now safe to delete your ghosts and ghosts_sib folders\t\r\nunder the torvel "
-    "folder.\r\n(Make sure they are empty).";
-const std::string kErrors = "There was/were error(s). Check console for informations.\t";
+using Kind = UiCall::Kind;
 
-std::string GrecTotal(const std::string& set, int count) {
-  return "Number of " + set + " .Grec Renamed, Edited and Moved : " + std::to_string(count) +
-         "\t\r\n\r\n";
-}
-
-std::string BooTotal(const std::string& set, int count) {
-  return "Number of " + set + " .boo_01 Renamed and Moved : " + std::to_string(count) + "\r\n";
-}
-
-// The line of a failed move or search, with the system's text for the error.
-std::string ErrorLine(const std::string& subject, ErrorCode error) {
-  return "*Error* : \"" + subject + "\" -> " + error.Text() + "\r\n";
+// What each pass told as moved, old path and new path, each pass sorted (a folder's order is the
+// volume's); a ghost told after its pass ended, or out of its pass, fails the test.
+std::vector<std::vector<std::pair<std::string, std::string>>> MovedByPass(
+    const RecordingRunEvents& events) {
+  std::vector<std::vector<std::pair<std::string, std::string>>> moved(kPassCount);
+  std::size_t ended = 0;
+  for (const RunEvent& event : events.events) {
+    if (event.kind == RunEvent::Kind::kPassEnded) ++ended;
+    if (event.kind != RunEvent::Kind::kGhostMoved) continue;
+    EXPECT_EQ(event.pass, ended) << event.from;
+    if (event.pass < moved.size()) moved[event.pass].emplace_back(event.from, event.to);
+  }
+  for (auto& pass : moved) std::sort(pass.begin(), pass.end());
+  return moved;
 }
 
 class ConvertRunTest : public testing::Test {
  protected:
-  std::string OkLine(const std::string& title, const std::string& base) {
-    return "OK : \"" + title + "\" Renamed to \"" + base + "\" And moved to \"" + at.New("") +
-           "\"\r\n";
+  // The report of the last run, which must have gone through with the totals given.
+  const ConversionReport& Report(const PassCounts& moved) {
+    const ConversionReport& report = at.converter.LastReport();
+    EXPECT_EQ(at.converter.LastRun(), Converter::RunOutcome::kDone);
+    EXPECT_EQ(report.result.moved, moved);
+    EXPECT_EQ(at.events.Of(RunEvent::Kind::kRunEnded).size(), 1u);
+    return report;
   }
 
   void ExpectMixedInstallationConverted() {
@@ -68,8 +71,9 @@ TEST_F(ConvertRunTest, ChangesNothingWhenCancelled) {
   const Files before = at.AllFiles();
   at.ui.confirmAnswer = false;
   at.converter.OnConvert();
-  EXPECT_EQ(at.ui.calls, std::vector<UiCall>{Confirm(kQuestion)});
-  EXPECT_EQ(at.state.Console(), "");
+  EXPECT_EQ(at.ui.Kinds(), std::vector<Kind>{Kind::kConfirm});
+  EXPECT_EQ(at.converter.LastRun(), Converter::RunOutcome::kCancelled);
+  EXPECT_TRUE(at.events.events.empty());
   EXPECT_EQ(at.AllFiles(), before);
   EXPECT_FALSE(stdfs::exists(at.New("")));
 }
@@ -78,19 +82,10 @@ TEST_F(ConvertRunTest, AdvisesDeletingEmptyOldFolders) {
   stdfs::create_directories(at.Old("ghosts", ""));
   stdfs::create_directories(at.Old("ghosts_sib", ""));
   at.converter.OnConvert();
-  EXPECT_EQ(at.state.Console(),
-            "Number of Ral .Grec Renamed, Edited and Moved : 0\t\r\n\r\n"
-            "Number of Ral .boo_01 Renamed and Moved : 0\r\n\r\n\r\n"
-            "Number of Sib .Grec Renamed, Edited and Moved : 0\t\r\n\r\n"
-            "Number of Sib .boo_01 Renamed and Moved : 0\r\n\r\n\r\n"
-            "OK ... Waiting for user ...\r\n\r\n");
-  EXPECT_EQ(at.ui.calls.back(),
-            Inform("Number of Ral .Grec Renamed, Edited and Moved : 0\t\r\n\r\n"
-                   "Number of Sib .Grec Renamed, Edited and Moved : 0\t\r\n\r\n\r\n\r\n"
-                   "It is now safe to delete your ghosts and ghosts_sib folders\t\r\n"
-                   "under the torvel folder.\r\n"
-                   "(Make sure they are empty)."));
-  EXPECT_FALSE(at.state.errorFlag);
+  EXPECT_TRUE(Report({0, 0, 0, 0}).SafeToDelete()) << at.events.Problems();
+  EXPECT_EQ(at.events.Of(RunEvent::Kind::kPassEnded).size(), kPassCount);
+  EXPECT_TRUE(at.events.Ghosts().empty());
+  EXPECT_EQ(at.ui.calls.back().kind, Kind::kInform);
   EXPECT_TRUE(stdfs::is_directory(at.New("")));
 }
 
@@ -98,34 +93,32 @@ TEST_F(ConvertRunTest, ReportsEveryStepOfAMixedInstallationInOrder) {
   ghosts = at.MakeMixedInstallation();
   at.converter.OnConvert();
 
-  const std::string ralOk = OkLine("bigmap01", "bigmap01_tv_ral");
-  const std::string sibOk = OkLine("Dune7", "Dune7_tv_sib");
-  const std::string pass1 = ralOk + GrecTotal("Ral", 1);
-  const std::string pass2 = pass1 + BooTotal("Ral", 2);
-  const std::string pass3 = pass2 + "\r\n\r\n" + sibOk + GrecTotal("Sib", 1);
-  const std::string console = pass3 + BooTotal("Sib", 1) + kWaiting;
-  EXPECT_EQ(at.state.Console(), console);
-  EXPECT_EQ(at.ui.calls,
-            (std::vector<UiCall>{
-                Confirm(kQuestion), Publish(ralOk), Publish(pass1), ScrollToEnd(), Publish(pass2),
-                ScrollToEnd(), Publish(pass2 + "\r\n\r\n" + sibOk), Publish(pass3), ScrollToEnd(),
-                Publish(console), ScrollToEnd(),
-                Inform(GrecTotal("Ral", 1) + GrecTotal("Sib", 1) + "\r\n\r\n" + kAdvice)}));
-  EXPECT_FALSE(at.state.errorFlag);
+  using Moves = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(MovedByPass(at.events), (std::vector<Moves>{{{ghosts[0].oldPath, ghosts[0].newPath}},
+                                                        {{ghosts[1].oldPath, ghosts[1].newPath},
+                                                         {ghosts[2].oldPath, ghosts[2].newPath}},
+                                                        {{ghosts[3].oldPath, ghosts[3].newPath}},
+                                                        {{ghosts[4].oldPath, ghosts[4].newPath}}}));
+  for (const RunEvent& moved : at.events.Of(RunEvent::Kind::kGhostMoved))
+    EXPECT_EQ(moved.how.content, RewrittenMove::Content::kRewritten) << moved.from;
+  EXPECT_TRUE(Report({1, 2, 1, 1}).SafeToDelete()) << at.events.Problems();
+  // The console is shown after each .grec moved and after each pass, and scrolled to its end
+  // after each pass, before the summary.
+  EXPECT_EQ(
+      at.ui.Kinds(),
+      (std::vector<Kind>{Kind::kConfirm, Kind::kPublish, Kind::kPublish, Kind::kScrollToEnd,
+                         Kind::kPublish, Kind::kScrollToEnd, Kind::kPublish, Kind::kPublish,
+                         Kind::kScrollToEnd, Kind::kPublish, Kind::kScrollToEnd, Kind::kInform}));
   ExpectMixedInstallationConverted();
 }
 
 TEST_F(ConvertRunTest, FindsOnlyZerosOnASecondRun) {
   ghosts = at.MakeMixedInstallation();
   at.converter.OnConvert();
-  const std::string first = at.state.Console();
-  at.ui.calls.clear();
+  at.events.events.clear();
   at.converter.OnConvert();
-  EXPECT_EQ(at.state.Console(), first + GrecTotal("Ral", 0) + BooTotal("Ral", 0) + "\r\n\r\n" +
-                                    GrecTotal("Sib", 0) + BooTotal("Sib", 0) + kWaiting);
-  EXPECT_EQ(at.ui.calls.back(),
-            Inform(GrecTotal("Ral", 0) + GrecTotal("Sib", 0) + "\r\n\r\n" + kAdvice));
-  EXPECT_FALSE(at.state.errorFlag);
+  EXPECT_TRUE(Report({0, 0, 0, 0}).SafeToDelete()) << at.events.Problems();
+  EXPECT_TRUE(at.events.Ghosts().empty()) << testing::PrintToString(at.events.events);
   ExpectMixedInstallationConverted();
 }
 
@@ -135,13 +128,14 @@ TEST_F(ConvertRunTest, CountsOnlyTheMovesThatSucceededInAFailingPass) {
   WriteBytes(at.Old("ghosts", "zz.boo_01"), "old zz");
   WriteBytes(at.New("tv_ral_xy.boo_01"), "converted before");
   at.converter.OnConvert();
-  EXPECT_EQ(at.state.Console(), OkLine("ab", "ab_tv_ral") + GrecTotal("Ral", 1) +
-                                    ErrorLine(at.Old("ghosts", "xy.boo_01"), kFileExists) +
-                                    BooTotal("Ral", 1) + "\r\n\r\n" + GrecTotal("Sib", 0) +
-                                    BooTotal("Sib", 0) + kWaiting);
-  EXPECT_EQ(at.ui.calls.back(),
-            Inform(GrecTotal("Ral", 1) + GrecTotal("Sib", 0) + "\r\n\r\n" + kErrors));
-  EXPECT_TRUE(at.state.errorFlag);
+  const ConversionReport& report = Report({1, 1, 0, 0});
+  EXPECT_EQ(report.failed, 1);
+  EXPECT_FALSE(report.SafeToDelete());
+  const RunEvent* failed =
+      at.events.About(RunEvent::Kind::kGhostFailed, at.Old("ghosts", "xy.boo_01"));
+  ASSERT_NE(failed, nullptr) << testing::PrintToString(at.events.events);
+  EXPECT_EQ(failed->code, kFileExists);
+  EXPECT_EQ(at.events.Of(RunEvent::Kind::kGhostFailed).size(), 1u);
   EXPECT_EQ(ReadBytes(at.Old("ghosts", "xy.boo_01")), "old xy");
   EXPECT_EQ(ReadBytes(at.New("tv_ral_xy.boo_01")), "converted before");
   EXPECT_EQ(ReadBytes(at.New("tv_ral_zz.boo_01")), "old zz");
@@ -152,7 +146,8 @@ TEST_F(ConvertRunTest, ConvertsTheOnlyFileOfAGhostFolderOnce) {
   at.converter.OnConvert();
   EXPECT_EQ(at.AllFiles(), Files{"new/system/ghosts/only_tv_ral.grec"});
   EXPECT_EQ(ReadBytes(at.New("only_tv_ral.grec")), "onlytv_ral_01 x\r\n");
-  EXPECT_NE(at.state.Console().find(GrecTotal("Ral", 1)), std::string::npos);
+  EXPECT_EQ(at.events.Ghosts().size(), 1u) << testing::PrintToString(at.events.events);
+  Report({1, 0, 0, 0});
 }
 
 TEST_F(ConvertRunTest, ReportsEachGhostWhenTheDestinationCannotBeMade) {
@@ -160,12 +155,20 @@ TEST_F(ConvertRunTest, ReportsEachGhostWhenTheDestinationCannotBeMade) {
   WriteBytes(at.Old("ghosts", "ab.grec"), "ab 1\r\n");
   WriteBytes(at.Old("ghosts_sib", "cd.boo_01"), "cd");
   at.converter.OnConvert();
-  EXPECT_EQ(at.state.Console(), ErrorLine(at.Old("ghosts", "ab.grec"), kPathNotFound) +
-                                    GrecTotal("Ral", 0) + BooTotal("Ral", 0) + "\r\n\r\n" +
-                                    GrecTotal("Sib", 0) +
-                                    ErrorLine(at.Old("ghosts_sib", "cd.boo_01"), kPathNotFound) +
-                                    BooTotal("Sib", 0) + kWaiting);
-  EXPECT_TRUE(at.state.errorFlag);
+  EXPECT_FALSE(Report({0, 0, 0, 0}).SafeToDelete());
+  // The system's own code: the one it has for a missing folder on the way.
+  std::vector<std::pair<std::string, int>> failed;
+  for (const RunEvent& event : at.events.Ghosts()) {
+    EXPECT_EQ(event.kind, RunEvent::Kind::kGhostFailed) << event.from;
+    failed.emplace_back(event.from, event.code.Native());
+  }
+  const int missing = ErrorCode(kPathNotFound).Native();
+  EXPECT_EQ(failed, (std::vector<std::pair<std::string, int>>{
+                        {at.Old("ghosts", "ab.grec"), missing},
+                        {at.Old("ghosts_sib", "cd.boo_01"), missing}}));
+  // Nothing else is told as failing: each ghost's move fails on its own.
+  EXPECT_TRUE(at.events.Of(RunEvent::Kind::kPreparationFailed).empty());
+  EXPECT_TRUE(at.events.Of(RunEvent::Kind::kSearchFailed).empty());
   EXPECT_EQ(at.AllFiles(), (Files{"old/ghosts/ab.grec", "old/ghosts_sib/cd.boo_01"}));
 }
 
@@ -188,20 +191,20 @@ TEST_F(ConvertRunTest, ReportsAGhostFolderThatCannotBeRead) {
   SCOPED_TRACE(forced ? "refusal forced: permission bits do not keep this user out"
                       : "folder really unreadable");
 
-  const std::string sibGrecError =
-      ErrorLine(at.Old("ghosts_sib", "*.grec"), ErrorCode::FromSystem(EACCES));
-  const std::string beforeSib =
-      OkLine("ab", "ab_tv_ral") + GrecTotal("Ral", 1) + BooTotal("Ral", 0) + "\r\n\r\n";
-  EXPECT_EQ(at.state.Console(),
-            beforeSib + sibGrecError + GrecTotal("Sib", 0) +
-                ErrorLine(at.Old("ghosts_sib", "*.boo_01"), ErrorCode::FromSystem(EACCES)) +
-                BooTotal("Sib", 0) + kWaiting);
-  // Shown as soon as it is written.
-  EXPECT_NE(std::find(at.ui.calls.begin(), at.ui.calls.end(), Publish(beforeSib + sibGrecError)),
-            at.ui.calls.end());
-  EXPECT_EQ(at.ui.calls.back(),
-            Inform(GrecTotal("Ral", 1) + GrecTotal("Sib", 0) + "\r\n\r\n" + kErrors));
-  EXPECT_TRUE(at.state.errorFlag);
+  EXPECT_FALSE(Report({1, 0, 0, 0}).SafeToDelete());
+  std::vector<std::pair<std::string, ErrorCode>> searches;
+  for (const RunEvent& event : at.events.Of(RunEvent::Kind::kSearchFailed))
+    searches.emplace_back(event.from, event.code);
+  EXPECT_EQ(searches, (std::vector<std::pair<std::string, ErrorCode>>{
+                          {at.Old("ghosts_sib", "*.grec"), ErrorCode::FromSystem(EACCES)},
+                          {at.Old("ghosts_sib", "*.boo_01"), ErrorCode::FromSystem(EACCES)}}));
+  EXPECT_EQ(at.events.From(RunEvent::Kind::kGhostMoved), Files{at.Old("ghosts", "ab.grec")});
+  // Each failed search is shown as soon as it is told, before its pass's total.
+  EXPECT_EQ(at.ui.Kinds(),
+            (std::vector<Kind>{Kind::kConfirm, Kind::kPublish, Kind::kPublish, Kind::kScrollToEnd,
+                               Kind::kPublish, Kind::kScrollToEnd, Kind::kPublish, Kind::kPublish,
+                               Kind::kScrollToEnd, Kind::kPublish, Kind::kPublish,
+                               Kind::kScrollToEnd, Kind::kInform}));
   EXPECT_EQ(at.AllFiles(), (Files{"new/system/ghosts/ab_tv_ral.grec", "old/ghosts_sib/cd.grec",
                                   "old/ghosts_sib/ef.boo_01"}));
   EXPECT_EQ(ReadBytes(at.Old("ghosts_sib", "cd.grec")), "cd 1\r\n");
@@ -248,7 +251,7 @@ TEST_F(ConvertRunTest, RemovesTheTemporaryFilesAKilledRunLeft) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(ListNames(destination), expected);
   for (const std::string& name : kept) EXPECT_EQ(ReadBytes(destination + name), "user file");
-  EXPECT_FALSE(at.state.errorFlag);
+  EXPECT_TRUE(at.converter.LastReport().SafeToDelete()) << at.events.Problems();
 }
 
 // Ghosts moved into a folder the same run searches are converted once.
@@ -279,9 +282,8 @@ TEST_P(SharedRootTest, ConvertsEachGhostOnce) {
   EXPECT_EQ(ReadBytes(at.New("bigmap01_tv_ral.grec")), "bigmaptv_ral_01 2\r\n");
   EXPECT_EQ(ReadBytes(at.New("map02_tv_sib.grec")), "maptv_sib_02 3\r\n");
   EXPECT_EQ(ReadBytes(at.New("tv_ral_xy.boo_01")), "ral boo");
-  EXPECT_EQ(at.ui.calls.back(),
-            Inform(GrecTotal("Ral", 1) + GrecTotal("Sib", 1) + "\r\n\r\n" + kAdvice));
-  EXPECT_NE(at.state.Console().find(BooTotal("Ral", 1)), std::string::npos);
+  EXPECT_EQ(at.converter.LastReport().result.moved, (PassCounts{1, 1, 1, 0}));
+  EXPECT_TRUE(at.converter.LastReport().SafeToDelete()) << at.events.Problems();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SharedRootTest,

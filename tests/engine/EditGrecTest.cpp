@@ -88,7 +88,7 @@ TEST_F(EditGrecTest, MovesALinkAsALinkWithoutFollowingIt) {
 TEST_F(EditGrecTest, ReportsAMissingGhost) {
   const RewrittenMove moved = at.converter.EditGrec(from, to, "ral");
   EXPECT_EQ(moved.move, kNotFound);
-  EXPECT_EQ(at.state.Console(), "");
+  EXPECT_TRUE(at.events.events.empty());
   EXPECT_TRUE(at.ui.calls.empty());
 }
 

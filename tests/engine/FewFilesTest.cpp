@@ -29,13 +29,11 @@ std::string Title(int ghost) {
   return title;
 }
 
-// The error lines of a run's console; the flag alone when there are none.
-std::string ErrorLines(const std::string& console) {
-  std::string lines = "the run's error flag is set\n";
-  for (std::size_t line = console.find("*Error*"); line != std::string::npos;
-       line = console.find("*Error*", line + 1))
-    lines += console.substr(line, console.find('\n', line) + 1 - line);
-  return lines;
+// What went wrong in a run, as its events tell it; empty when its report calls the old folders
+// safe to delete.
+std::string Failures(const Installation& at) {
+  if (at.converter.LastReport().SafeToDelete()) return "";
+  return "the old folders are not safe to delete\n" + at.events.Problems();
 }
 
 // A run and its undo in processes that may open only a few files, far fewer than a batch of
@@ -68,7 +66,7 @@ TEST_F(FewFilesTest, EveryGhostIsRewrittenAndGoesBack) {
   EXPECT_EQ(InLimitedChild(RLIMIT_NOFILE, kFiles, kFiles,
                            [&]() -> std::string {
                              at.converter.OnConvert();
-                             return at.state.errorFlag ? ErrorLines(at.state.Console()) : "";
+                             return Failures(at);
                            }),
             "");
   for (int ghost = 0; ghost < kGhosts; ++ghost)
@@ -112,7 +110,7 @@ TEST(LittleRoomTest, EveryLargeGhostConverts) {
     WriteBytes(at.Old("ghosts", "map" + std::to_string(i) + ".grec"),
                "map" + std::to_string(i) + " 2\n" + filler);
   at.converter.OnConvert();
-  EXPECT_FALSE(at.state.errorFlag) << at.state.Console();
+  EXPECT_EQ(Failures(at), "");
   for (int i = 10; i < 30; ++i)
     EXPECT_EQ(ReadBytes(at.New("map" + std::to_string(i) + "_tv_ral.grec")).substr(0, 15),
               "maptv_ral_" + std::to_string(i) + " 2\r");

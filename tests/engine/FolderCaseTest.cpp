@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/PosixFileSystem.h"
@@ -55,31 +56,23 @@ TEST_P(FolderCaseTest, CheckCensusAndRunUseTheSameFolders) {
   EXPECT_EQ(at.ui.calls, std::vector<UiCall>{});
 
   at.converter.ReportOldGhosts();
-  const std::string census = "Init ...\r\nNumber of Old Ral Ghosts : 1 at " + oldRoot +
-                             "\r\nNumber of Old SIB Ghosts : 1 at " + oldRoot +
-                             "\r\n\r\nOK ... Waiting for user ...\r\n\r\n";
-  EXPECT_EQ(at.state.Console(), census);
+  EXPECT_EQ(at.state.oldRalCount, 1);
+  EXPECT_EQ(at.state.oldSibCount, 1);
 
   at.converter.OnConvert();
   const std::string destination = newRoot + "/" + c.destination + "/";
-  const auto ok = [&](const std::string& title, const std::string& base) {
-    return "OK : \"" + title + "\" Renamed to \"" + base + "\" And moved to \"" + destination +
-           "\"\r\n";
-  };
-  EXPECT_EQ(at.state.Console(), census + ok("bigmap01", "bigmap01_tv_ral") +
-                                    "Number of Ral .Grec Renamed, Edited and Moved : 1\t\r\n\r\n"
-                                    "Number of Ral .boo_01 Renamed and Moved : 1\r\n\r\n\r\n" +
-                                    ok("map02", "map02_tv_sib") +
-                                    "Number of Sib .Grec Renamed, Edited and Moved : 1\t\r\n\r\n"
-                                    "Number of Sib .boo_01 Renamed and Moved : 1\r\n\r\n\r\n"
-                                    "OK ... Waiting for user ...\r\n\r\n");
-  EXPECT_EQ(at.ui.calls.back(),
-            Inform("Number of Ral .Grec Renamed, Edited and Moved : 1\t\r\n\r\n"
-                   "Number of Sib .Grec Renamed, Edited and Moved : 1\t\r\n\r\n\r\n\r\n"
-                   "It is now safe to delete your ghosts and ghosts_sib folders\t\r\n"
-                   "under the torvel folder.\r\n"
-                   "(Make sure they are empty)."));
-  EXPECT_FALSE(at.state.errorFlag);
+  // Each ghost is told as moved to the folder under its real name.
+  std::vector<std::pair<std::string, std::string>> moved;
+  for (const RunEvent& event : at.events.Of(RunEvent::Kind::kGhostMoved))
+    moved.emplace_back(event.from, event.to);
+  EXPECT_EQ(moved, (std::vector<std::pair<std::string, std::string>>{
+                       {ral + "bigmap01.grec", destination + "bigmap01_tv_ral.grec"},
+                       {ral + "xy.boo_01", destination + "tv_ral_xy.boo_01"},
+                       {sib + "map02.grec", destination + "map02_tv_sib.grec"},
+                       {sib + "map03.boo_01", destination + "maptv_sib_03.boo_01"}}));
+  const ConversionReport& report = at.converter.LastReport();
+  EXPECT_EQ(report.result.moved, (PassCounts{1, 1, 1, 1}));
+  EXPECT_TRUE(report.SafeToDelete()) << at.events.Problems();
   EXPECT_EQ(ListNames(destination), (Files{"bigmap01_tv_ral.grec", "map02_tv_sib.grec",
                                            "maptv_sib_03.boo_01", "tv_ral_xy.boo_01"}));
   EXPECT_EQ(ReadBytes(destination + "bigmap01_tv_ral.grec"), "bigmaptv_ral_01 2\r\n");

@@ -6,6 +6,7 @@
 namespace korvane::test {
 
 Installation::Installation(FileSystem& fs) : converter(ui, fs) {
+  converter.Listen(events);
   state.oldRoot = dir / "old";
   state.newRoot = dir / "new";
   std::filesystem::create_directories(PathOf(dir / "old"));

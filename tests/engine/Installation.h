@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/Ghost.h"
+#include "tests/support/RecordingRunEvents.h"
 #include "tests/support/RecordingUserInterface.h"
 #include "tests/support/TempDir.h"
 #include "ui/Converter.h"
@@ -11,7 +12,8 @@
 namespace korvane::test {
 
 // An old and a new Torvel installation in a temporary folder, and a converter working on them
-// through the given file system: old root <tmp>/old, new root <tmp>/new holding system.
+// through the given file system: old root <tmp>/old, new root <tmp>/new holding system. Every
+// event of the converter's runs and single ghosts is recorded in events.
 struct Installation {
   explicit Installation(FileSystem& fs);
 
@@ -29,6 +31,7 @@ struct Installation {
 
   TempDir dir;
   RecordingUserInterface ui;
+  RecordingRunEvents events;
   Converter converter;
   ConverterState& state = converter.state;
 };

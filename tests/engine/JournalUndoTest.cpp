@@ -25,6 +25,7 @@
 #include "platform/SafeMove.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
+#include "tests/support/FullDiskFileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane::test {
@@ -32,44 +33,6 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using Outcome = UndoneGhost::Outcome;
-
-// A file system whose journal files take only so many bytes more, then fail as a full disk
-// does: what fits of the write is written.
-class FullDiskFileSystem : public FileSystemWrapper {
- public:
-  using FileSystemWrapper::FileSystemWrapper;
-
-  ErrorCode OpenAppendFile(const std::string& path, bool create,
-                           std::unique_ptr<AppendFile>& file) override {
-    if (noNewFile) return kDiskFull;
-    std::unique_ptr<AppendFile> real;
-    if (ErrorCode code = FileSystemWrapper::OpenAppendFile(path, create, real)) return code;
-    file = std::make_unique<Limited>(std::move(real), room);
-    return kSuccess;
-  }
-
-  // Bytes any journal may still take; unlimited by default.
-  std::size_t room = static_cast<std::size_t>(-1);
-  bool noNewFile = false;
-
- private:
-  class Limited : public AppendFile {
-   public:
-    Limited(std::unique_ptr<AppendFile> real, std::size_t& room)
-        : real_(std::move(real)), room_(room) {}
-    ErrorCode Append(std::string_view bytes) override {
-      const std::size_t fits = std::min(room_, bytes.size());
-      room_ -= fits;
-      if (ErrorCode code = real_->Append(bytes.substr(0, fits))) return code;
-      return fits == bytes.size() ? kSuccess : kDiskFull;
-    }
-    ErrorCode Flush() override { return real_->Flush(); }
-
-   private:
-    std::unique_ptr<AppendFile> real_;
-    std::size_t& room_;
-  };
-};
 
 // Ghosts moved from an old ghost folder to a new one through the journal's own hook, as a run
 // moves them, in one batch; the journal is then read back.
@@ -368,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Room, FullJournalDisk,
                                          std::pair<std::size_t, std::size_t>{1, 0},
                                          std::pair<std::size_t, std::size_t>{2, 0}));
 
-// A journal that cannot take a batch stops the run, and the line names the journal, not a ghost.
+// A journal that cannot take a batch stops the run, which names the journal, not a ghost.
 TEST_F(JournalUndoTest, AFullJournalDiskStopsTheRunNamingTheJournal) {
   Installation at(fs);
   std::vector<std::string> ghosts;
@@ -386,21 +349,14 @@ TEST_F(JournalUndoTest, AFullJournalDiskStopsTheRunNamingTheJournal) {
   // Nothing moved, so the journal is gone; its line still says where it was to be.
   EXPECT_EQ(at.converter.LastJournal(), "");
   EXPECT_TRUE(stdfs::is_empty(PathOf(at.dir / "state/Korvane")));
-  const std::string& console = at.state.Console();
-  const std::size_t line = console.find("*Error* : \"" + (at.dir / "state/Korvane") + "/");
-  ASSERT_NE(line, std::string::npos) << console;
-  EXPECT_NE(console.find("\" -> " + ErrorCode(kDiskFull).Text() +
-                             "\r\nThe run stopped: its journal cannot be written, and no ghost "
-                             "moves unrecorded. Free some space on its disk, then convert "
-                             "again to finish the run.\r\n",
-                         line),
-            std::string::npos)
-      << console;
-  for (const std::string& ghost : ghosts) {
-    EXPECT_EQ(ReadBytes(ghost), "ghost");
-    EXPECT_EQ(console.find("\"" + ghost + "\""), std::string::npos) << console;
-  }
-  EXPECT_TRUE(at.state.errorFlag);
+  const std::vector<RunEvent> stops = at.events.Of(RunEvent::Kind::kRunStopped);
+  ASSERT_EQ(stops.size(), 1u) << testing::PrintToString(at.events.events);
+  EXPECT_EQ(stops[0].why, RunStop::Why::kJournal);
+  EXPECT_TRUE(stops[0].from.starts_with(at.dir / "state/Korvane" + "/")) << stops[0].from;
+  EXPECT_EQ(stops[0].code, kDiskFull);
+  EXPECT_TRUE(at.events.Ghosts().empty()) << testing::PrintToString(at.events.events);
+  for (const std::string& ghost : ghosts) EXPECT_EQ(ReadBytes(ghost), "ghost");
+  EXPECT_FALSE(at.converter.LastReport().SafeToDelete());
 }
 
 // The run API's report: how each ghost ended, and a journal only for a run that moved a ghost,

@@ -78,15 +78,19 @@ TEST(LockedDestinationTest, ASecondRunConvertsNothingUntilTheFirstEnds) {
                         "old ghosts before."),
                 Warn("Another conversion into " + destination +
                      " is running.\r\nNo ghost was converted. Try again when it is over.")}));
-  EXPECT_EQ(at.state.Console(), "");
-  EXPECT_FALSE(at.state.errorFlag);
+  const ConversionReport& locked = at.converter.LastReport();
+  EXPECT_EQ(locked.outcome, ConversionReport::Outcome::kLocked);
+  EXPECT_EQ(locked.busy, destination);
+  EXPECT_TRUE(locked.into);
+  EXPECT_FALSE(locked.result.errors);
+  EXPECT_TRUE(at.events.events.empty()) << testing::PrintToString(at.events.events);
   EXPECT_EQ(at.AllFiles(), before);
   for (const Ghost& ghost : ghosts) EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
 
   other.Release();
   at.ui.calls.clear();
   at.converter.OnConvert();
-  EXPECT_FALSE(at.state.errorFlag);
+  EXPECT_TRUE(at.converter.LastReport().SafeToDelete()) << at.events.Problems();
   EXPECT_EQ(at.ui.calls.back().kind, UiCall::Kind::kInform);
   for (const Ghost& ghost : ghosts) {
     EXPECT_FALSE(stdfs::exists(ghost.oldPath)) << ghost.oldPath;

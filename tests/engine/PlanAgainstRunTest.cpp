@@ -13,14 +13,12 @@
 #include "engine/Executor.h"
 #include "engine/Journal.h"
 #include "engine/Plan.h"
-#include "engine/RunEvents.h"
 #include "engine/Undo.h"
 #include "folders/InstallationLayout.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
 #include "tests/support/ExternalTool.h"
 #include "tests/support/ScopedTmpfs.h"
-#include "ui/RunTexts.h"
 
 namespace korvane::test {
 namespace {
@@ -44,10 +42,6 @@ WholePlan Plan(FileSystem& fs, const Installation& at) {
   return whole;
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // A tree of old ghosts, and what must hold of its plan beyond matching the run.
 struct TreeCase {
   const char* name;
@@ -60,7 +54,7 @@ void PrintTo(const TreeCase& c, std::ostream* out) { *out << c.name; }
 class PlanAgainstRunTest : public testing::TestWithParam<TreeCase> {};
 
 // The dry run is the plan: each ghost it says moves is moved, each it says stays is still where
-// it was with its error line, and the totals and the error flag are the run's.
+// it was and told as failed, and the totals and whether errors are told are the run's.
 TEST_P(PlanAgainstRunTest, TheRunDoesWhatThePlanSaid) {
   const TreeCase& c = GetParam();
   PosixFileSystem fs;
@@ -71,20 +65,17 @@ TEST_P(PlanAgainstRunTest, TheRunDoesWhatThePlanSaid) {
   c.check(at, plan);
 
   at.converter.OnConvert();
-  const std::string& console = at.state.Console();
   for (const PlannedGhost& ghost : plan.ghosts) {
     EXPECT_EQ(stdfs::exists(PathOf(ghost.from)), !ghost.Moves()) << ghost.from;
     if (ghost.Moves()) {
       EXPECT_TRUE(stdfs::exists(PathOf(ghost.to))) << ghost.to;
     } else {
-      EXPECT_TRUE(Contains(console, "*Error* : \"" + ghost.from + "\" -> ")) << console;
+      EXPECT_NE(at.events.About(RunEvent::Kind::kGhostFailed, ghost.from), nullptr)
+          << ghost.from << testing::PrintToString(at.events.events);
     }
   }
-  EXPECT_TRUE(Contains(console, GrecTotal(kRalSet, plan.totals[0]))) << console;
-  EXPECT_TRUE(Contains(console, BooTotal(kRalSet, plan.totals[1]))) << console;
-  EXPECT_TRUE(Contains(console, GrecTotal(kSibSet, plan.totals[2]))) << console;
-  EXPECT_TRUE(Contains(console, BooTotal(kSibSet, plan.totals[3]))) << console;
-  EXPECT_EQ(at.state.errorFlag, plan.errors);
+  EXPECT_EQ(at.converter.LastReport().result.moved, plan.totals);
+  EXPECT_EQ(at.converter.LastReport().result.errors, plan.errors);
 }
 
 // Two old ghosts whose names differ only in case take one new name: exactly one of them is
@@ -198,21 +189,6 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
-// What a run tells of each ghost, in its order, and of each batch.
-class GhostsTold : public RunEvents {
- public:
-  void GhostMoved(const PlannedGhost& ghost, const RewrittenMove&) override {
-    ghosts.emplace_back(ghost.from, true);
-  }
-  void GhostFailed(const PlannedGhost& ghost, ErrorCode) override {
-    ghosts.emplace_back(ghost.from, false);
-  }
-  void BatchDone(std::size_t ghostsDone) override { done.push_back(ghostsDone); }
-
-  std::vector<std::pair<std::string, bool>> ghosts;  // its old path, and whether it moved
-  std::vector<std::size_t> done;
-};
-
 class PlanInBatches : public testing::TestWithParam<std::size_t> {};
 
 // However few ghosts a batch takes, the run plans each once, in the dry run's order, and does what
@@ -232,23 +208,27 @@ TEST_P(PlanInBatches, EveryGhostIsToldOnceAsTheDryRunSaid) {
   WriteBytes(at.Old("ghosts_sib", "x.grec"), kText);
   const WholePlan planned = Plan(fs, at);
 
-  GhostsTold told;
+  RecordingRunEvents told;
   const RunResult result = CarryOut(fs,
                                     PlanConversion(fs, PlanPasses(fs, at.state.oldRoot),
                                                    NewGhostFolder(fs, at.state.newRoot), false),
                                     nullptr, {&told}, BatchLimits{limit, 1u << 20});
-  ASSERT_EQ(told.ghosts.size(), planned.ghosts.size());
-  for (std::size_t index = 0; index < told.ghosts.size(); ++index) {
-    EXPECT_EQ(told.ghosts[index].first, planned.ghosts[index].from);
-    EXPECT_EQ(told.ghosts[index].second, planned.ghosts[index].Moves())
+  const std::vector<RunEvent> ghosts = told.Ghosts();
+  ASSERT_EQ(ghosts.size(), planned.ghosts.size());
+  for (std::size_t index = 0; index < ghosts.size(); ++index) {
+    EXPECT_EQ(ghosts[index].from, planned.ghosts[index].from);
+    EXPECT_EQ(ghosts[index].kind == RunEvent::Kind::kGhostMoved, planned.ghosts[index].Moves())
         << planned.ghosts[index].from;
   }
   EXPECT_EQ(result.moved, planned.totals);
   EXPECT_EQ(planned.totals[1], 5);
-  ASSERT_FALSE(told.done.empty());
-  EXPECT_EQ(told.done.back(), planned.ghosts.size());
-  for (std::size_t batch = 0; batch < told.done.size(); ++batch)
-    EXPECT_LE(told.done[batch] - (batch == 0 ? 0 : told.done[batch - 1]), 2 * limit);
+  std::vector<std::size_t> done;
+  for (const RunEvent& batch : told.Of(RunEvent::Kind::kBatchDone))
+    done.push_back(batch.ghostsDone);
+  ASSERT_FALSE(done.empty());
+  EXPECT_EQ(done.back(), planned.ghosts.size());
+  for (std::size_t batch = 0; batch < done.size(); ++batch)
+    EXPECT_LE(done[batch] - (batch == 0 ? 0 : done[batch - 1]), 2 * limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, PlanInBatches, testing::Values(1, 2, 3, 256));
@@ -270,12 +250,13 @@ TEST(PlanOfALockedFolder, KeepsItsGhostsWhereTheyAre) {
   for (const PlannedGhost& ghost : plan.ghosts)
     EXPECT_EQ(ghost.unmovable, Unmovable::kFolderLocked) << ghost.from;
   at.converter.OnConvert();
-  for (const PlannedGhost& ghost : plan.ghosts)
-    EXPECT_TRUE(Contains(at.state.Console(),
-                         "*Error* : \"" + ghost.from + "\" -> its folder cannot be changed"))
-        << at.state.Console();
+  for (const PlannedGhost& ghost : plan.ghosts) {
+    const RunEvent* failed = at.events.About(RunEvent::Kind::kGhostFailed, ghost.from);
+    ASSERT_NE(failed, nullptr) << ghost.from << testing::PrintToString(at.events.events);
+    EXPECT_EQ(failed->unmovable, Unmovable::kFolderLocked);
+  }
   EXPECT_TRUE(stdfs::is_empty(PathOf(at.New(""))));
-  EXPECT_TRUE(at.state.errorFlag);
+  EXPECT_FALSE(at.converter.LastReport().SafeToDelete());
 }
 
 // Journals of the test's own, in its temporary folder.

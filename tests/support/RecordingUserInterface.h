@@ -60,6 +60,13 @@ class RecordingUserInterface : public UserInterface {
   void Inform(const std::string& text) override { calls.push_back(test::Inform(text)); }
   void Warn(const std::string& text) override { calls.push_back(test::Warn(text)); }
 
+  // The kind of every call, in order.
+  std::vector<UiCall::Kind> Kinds() const {
+    std::vector<UiCall::Kind> kinds;
+    for (const UiCall& call : calls) kinds.push_back(call.kind);
+    return kinds;
+  }
+
   // The texts of every call of one kind, in order.
   std::vector<std::string> Texts(UiCall::Kind kind) const {
     std::vector<std::string> texts;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/FileSystemWrapper.h"
+
+namespace korvane::test {
+
+// A file system whose journal files take only so many bytes more, then fail as a full disk
+// does: what fits of the write is written.
+class FullDiskFileSystem : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+
+  ErrorCode OpenAppendFile(const std::string& path, bool create,
+                           std::unique_ptr<AppendFile>& file) override {
+    if (noNewFile) return kDiskFull;
+    std::unique_ptr<AppendFile> real;
+    if (ErrorCode code = FileSystemWrapper::OpenAppendFile(path, create, real)) return code;
+    file = std::make_unique<Limited>(std::move(real), room);
+    return kSuccess;
+  }
+
+  // Bytes any journal may still take; unlimited by default.
+  std::size_t room = static_cast<std::size_t>(-1);
+  bool noNewFile = false;
+
+ private:
+  class Limited : public AppendFile {
+   public:
+    Limited(std::unique_ptr<AppendFile> real, std::size_t& room)
+        : real_(std::move(real)), room_(room) {}
+    ErrorCode Append(std::string_view bytes) override {
+      const std::size_t fits = std::min(room_, bytes.size());
+      room_ -= fits;
+      if (ErrorCode code = real_->Append(bytes.substr(0, fits))) return code;
+      return fits == bytes.size() ? kSuccess : kDiskFull;
+    }
+    ErrorCode Flush() override { return real_->Flush(); }
+
+   private:
+    std::unique_ptr<AppendFile> real_;
+    std::size_t& room_;
+  };
+};
+
+}  // namespace korvane::test
