@@ -1,4 +1,3 @@
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -6,6 +5,7 @@
 #include "engine/FirstWord.h"
 #include "engine/Plan.h"
 #include "folders/InstallationLayout.h"
+#include "platform/Path.h"
 #include "ui/ConsoleLog.h"
 #include "ui/Converter.h"
 
@@ -42,9 +42,7 @@ bool Converter::ConvertGhost(const FoundFile& found, const std::string& tag, boo
   plan.destination = NewGhostFolder(fs_, state.newRoot);
   const std::size_t pass = grec ? 0 : 1;
   plan.passes[pass] = {&set, grec ? ".grec" : ".boo_01", grec, {}, kSuccess};
-  const std::string_view path = found.path;
-  const std::size_t separator = path.rfind(kSeparator);
-  plan.found[pass].Keep(path.substr(0, separator), path.substr(separator + 1));
+  plan.found[pass].Keep(FolderOf(found.path), NameOf(found.path));
   ConsoleLog log(state);
   GhostLines lines(log);
   std::vector<RunEvents*> listeners = {&lines};

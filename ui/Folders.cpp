@@ -5,6 +5,7 @@
 
 #include "engine/GhostSets.h"
 #include "folders/InstallationLayout.h"
+#include "platform/Path.h"
 
 namespace korvane {
 
@@ -30,11 +31,8 @@ bool Holds(const std::string& folder, const std::string& other) {
 // The real path of a folder that may not be there yet: its parent's real path and its name.
 bool RealPathToBe(FileSystem& fs, const std::string& folder, std::string& real) {
   if (fs.RealPath(folder, real) == kSuccess) return true;
-  const std::size_t separator = folder.rfind(kSeparator);
-  if (separator == std::string::npos || fs.RealPath(folder.substr(0, separator), real) != kSuccess)
-    return false;
-  if (real.back() != kSeparator) real.push_back(kSeparator);
-  real.append(folder.substr(separator + 1));
+  if (fs.RealPath(FolderOf(folder), real) != kSuccess) return false;
+  real = JoinPath(real, NameOf(folder));
   return true;
 }
 

@@ -57,7 +57,7 @@ Stopwatch::Times Convert(const GhostTree& tree, int ghosts, bool journal, std::s
   const Stopwatch stopwatch;
   converter.OnConvert();
   const Stopwatch::Times times = stopwatch.Elapsed();
-  CheckAllConverted(tree, ghosts, converter.state.errorFlag, "engine");
+  CheckAllConverted(tree, ghosts, !converter.LastReport().SafeToDelete(), "engine");
   path = converter.LastJournal();
   return times;
 }
