@@ -3,7 +3,8 @@
 # build: wine-run.sh PREFIX PROGRAM [ARGUMENTS...]. The prefix is made on first use, with a screen of
 # KORVANE_WINE_DPI dots per inch when that is set.
 set -euo pipefail
-export WINEPREFIX="$1"
+# Wine takes an absolute prefix only.
+export WINEPREFIX="$(realpath -m "$1")"
 shift
 export WINEDEBUG=-all
 # No .NET or HTML engine: the programs use neither, and a new prefix would offer to install them.
