@@ -71,9 +71,7 @@ void CheckNewName(FileSystem& fs, PlannedGhost& ghost, ErrorCode code, const Ent
 constexpr std::size_t kLongestPlainName = 255;
 
 // A name longer than this may be too long for the new ghost folder's volume.
-bool MayBeTooLong(const std::string& to) {
-  return to.size() - to.rfind(kSeparator) - 1 > kLongestPlainName;
-}
+bool MayBeTooLong(const std::string& to) { return NameOf(to).size() > kLongestPlainName; }
 
 // The name a ghost of the pass takes, without its extension.
 std::string NewBase(const PassPlan& pass, std::string_view title) {
@@ -120,9 +118,7 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
     looked = fs.Status(ghost.to, existing);
   // A ghost folder still to be made is on its parent's volume, which is asked instead.
   if (looked.Missing() && MayBeTooLong(ghost.to) && !plan.destinationThere &&
-      fs.Status(
-          JoinPath(FolderOf(plan.destination), ghost.to.substr(ghost.to.rfind(kSeparator) + 1)),
-          existing) == kNameTooLong)
+      fs.Status(JoinPath(FolderOf(plan.destination), NameOf(ghost.to)), existing) == kNameTooLong)
     looked = kNameTooLong;
   const bool there = !looked.Missing();
   FirstWordRewrite rewrite(pass.set->tag);
