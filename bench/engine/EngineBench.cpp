@@ -1,6 +1,7 @@
 // korvane_bench_engine [folder] [ghosts] [disk folder] [ghosts for memory...]: a whole conversion
 // by the engine, with its journal, against the durable floor, the bare system calls doing the same
-// durable work (the last line's ratio), and against the non-durable floor;
+// durable work, each file looked at just before it is acted on (the last line's ratio); against
+// that floor without the looks; and against the non-durable floor;
 // also the engine without a journal, and the undo of a run; and, in the disk folder (the system's
 // temporary folder unless given), the engine alone against the durable floor there, and the engine
 // while another writer keeps a gigabyte unwritten on that volume against the engine there alone:
@@ -43,9 +44,9 @@ namespace {
 
 using Times = Stopwatch::Times;
 
-Times TimeBaseline(const GhostTree& tree, int ghosts, Flushing flushing) {
+Times TimeBaseline(const GhostTree& tree, int ghosts, Flushing flushing, Looking looking) {
   const Stopwatch stopwatch;
-  const int moved = BareConversion(tree, flushing);
+  const int moved = BareConversion(tree, flushing, looking);
   const Times times = stopwatch.Elapsed();
   if (moved != ghosts) Fail("the baseline did not move every ghost");
   return times;
@@ -91,7 +92,7 @@ DiskRuns TimeOnDisk(const std::string& parent, int ghosts) {
       if (run == 1) writer.emplace(folder.Path(), kDirtyBytes);
       Best* const kept[] = {&runs.quiet, &runs.busy, &runs.floor};
       kept[run]->Keep(RunInChild([&] {
-        return run == 2 ? TimeBaseline(tree, ghosts, Flushing::kDurable)
+        return run == 2 ? TimeBaseline(tree, ghosts, Flushing::kDurable, Looking::kBeforeActing)
                         : TimeEngine(tree, ghosts, true);
       }));
     }
@@ -194,17 +195,24 @@ int main(int argc, char** argv) {
 
   const std::function<Times(const GhostTree&)> runs[] = {
       [ghosts](const GhostTree& tree) { return TimeEngine(tree, ghosts, true); },
-      [ghosts](const GhostTree& tree) { return TimeBaseline(tree, ghosts, Flushing::kDurable); },
-      [ghosts](const GhostTree& tree) { return TimeBaseline(tree, ghosts, Flushing::kNone); },
+      [ghosts](const GhostTree& tree) {
+        return TimeBaseline(tree, ghosts, Flushing::kDurable, Looking::kBeforeActing);
+      },
+      [ghosts](const GhostTree& tree) {
+        return TimeBaseline(tree, ghosts, Flushing::kNone, Looking::kNever);
+      },
       [ghosts](const GhostTree& tree) { return TimeEngine(tree, ghosts, false); },
       [ghosts](const GhostTree& tree) { return TimeUndo(tree, ghosts); },
+      [ghosts](const GhostTree& tree) {
+        return TimeBaseline(tree, ghosts, Flushing::kDurable, Looking::kNever);
+      },
   };
   constexpr int kRuns = std::size(runs);
   Best best[kRuns];
   for (int round = 0; round < kRounds; ++round) {
     const ScratchFolder folders[kRuns] = {ScratchFolder(parent), ScratchFolder(parent),
                                           ScratchFolder(parent), ScratchFolder(parent),
-                                          ScratchFolder(parent)};
+                                          ScratchFolder(parent), ScratchFolder(parent)};
     GhostTree trees[kRuns];
     for (int run = 0; run < kRuns; ++run) trees[run] = MakeGhostTree(folders[run].Path(), ghosts);
     // The generated files reach the disk now, not in the first run's flushes.
@@ -223,6 +231,7 @@ int main(int argc, char** argv) {
   const Best& nonDurable = best[2];
   const Best& unjournaled = best[3];
   const Best& undo = best[4];
+  const Best& blind = best[5];
   const double durability = engine.times.wall - nonDurable.times.wall;
   std::cout << "ghosts: " << ghosts << " in " << parent << ", best of " << kRounds << " rounds, "
             << kWhereRunsRun << "\n"
@@ -231,6 +240,7 @@ int main(int argc, char** argv) {
             << "engine without a journal: " << unjournaled.times << "\n"
             << "undo of a run: " << undo.times << "\n"
             << "durable floor: " << floor.times << "\n"
+            << "durable floor that never looks before it acts: " << blind.times << "\n"
             << "non-durable floor: " << nonDurable.times << "\n"
             << "cost of durability (engine minus the non-durable floor): " << durability << " s, "
             << std::setprecision(1) << durability / ghosts * 1e6 << " us a ghost\n"
@@ -252,6 +262,8 @@ int main(int argc, char** argv) {
             << "durable floor there: " << onDisk.floor.times << "\n"
             << "disk ratio (engine there alone against the durable floor there): "
             << onDisk.quiet.times.wall / onDisk.floor.times.wall << "\n"
+            << "engine against the durable floor that never looks: "
+            << engine.times.wall / blind.times.wall << "\n"
             << "processor ratio: " << engine.times.cpu / floor.times.cpu << "\n"
             << "ratio: " << engine.times.wall / floor.times.wall << "\n";
   return 0;

@@ -101,14 +101,25 @@ struct Pending {
   std::string name;
   std::string newName;
   int copy;
+  struct stat read;  // a .grec's, as it was read
 };
+
+// Whether the name still holds the very file that was read, unchanged since.
+bool StillAsRead(const Pending& ghost) {
+  struct stat now;
+  return fstatat(ghost.from->fd, ghost.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         now.st_dev == ghost.read.st_dev && now.st_ino == ghost.read.st_ino &&
+         now.st_size == ghost.read.st_size && now.st_mtim.tv_sec == ghost.read.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == ghost.read.st_mtim.tv_nsec;
+}
 
 // A batch as the engine moves one, the least it can be: each .boo_01 renamed; each .grec's tagged
 // bytes written to an anonymous new file (O_TMPFILE) with the old file's permissions and the owner
 // write bit, its writeback started; the batch's copies flushed together, then each linked in
-// without replacing a name, then the folder flushed once, and only then the old files unlinked.
-// Nothing is flushed on a volume held in memory.
-int MoveBatchDurably(std::vector<Pending>& batch, const Folder& into) {
+// without replacing a name, then the folder flushed once, and only then the old files unlinked
+// (when looking, each one that is still as it was read). Nothing is flushed on a volume held in
+// memory.
+int MoveBatchDurably(std::vector<Pending>& batch, const Folder& into, Looking looking) {
   int moved = 0;
   std::vector<int> copies;
   for (const Pending& ghost : batch)
@@ -125,22 +136,29 @@ int MoveBatchDurably(std::vector<Pending>& batch, const Folder& into) {
   }
   if (!into.inMemory) fsync(into.fd);
   for (const Pending& ghost : batch)
-    if (ghost.copy == -2 && unlinkat(ghost.from->fd, ghost.name.c_str(), 0) == 0) ++moved;
+    if (ghost.copy == -2 && (looking == Looking::kNever || StillAsRead(ghost)) &&
+        unlinkat(ghost.from->fd, ghost.name.c_str(), 0) == 0)
+      ++moved;
   batch.clear();
   return moved;
 }
 
-// Starts one ghost's durable move: a .boo_01 is renamed at once (copy -1), a .grec gets its copy.
+// Starts one ghost's durable move: a .boo_01 is renamed at once (copy -1), when looking only a
+// file; a .grec gets its copy.
 bool StartDurably(const Folder& from, const std::string& name, const std::string& newName,
-                  const Folder& into, std::string_view tag, bool grec,
+                  const Folder& into, std::string_view tag, bool grec, Looking looking,
                   std::vector<Pending>& batch) {
+  struct stat status;
   if (!grec) {
+    if (looking == Looking::kBeforeActing &&
+        (fstatat(from.fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+         !S_ISREG(status.st_mode)))
+      return false;
     if (!Rename(from, name, into, newName)) return false;
-    batch.push_back({&from, name, newName, -1});
+    batch.push_back({&from, name, newName, -1, {}});
     return true;
   }
   std::string bytes;
-  struct stat status;
   if (!ReadTagged(from.fd, name, tag, bytes, &status)) return false;
   const int out =
       openat(into.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, (status.st_mode | S_IWUSR) & 0777);
@@ -150,7 +168,7 @@ bool StartDurably(const Folder& from, const std::string& name, const std::string
     return false;
   }
   if (!into.inMemory) sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
-  batch.push_back({&from, name, newName, out});
+  batch.push_back({&from, name, newName, out, status});
   return true;
 }
 
@@ -169,7 +187,7 @@ bool MoveGrecInPlace(const Folder& from, const std::string& name, const std::str
 
 }  // namespace
 
-int BareConversion(const GhostTree& tree, Flushing flushing) {
+int BareConversion(const GhostTree& tree, Flushing flushing, Looking looking) {
   struct Set {
     const char* folder;
     const char* tag;
@@ -202,12 +220,12 @@ int BareConversion(const GhostTree& tree, Flushing flushing) {
             ++moved;
           continue;
         }
-        StartDurably(from, name, newName, into, set.tag, grec, batch);
-        if (batch.size() == batchSize) moved += MoveBatchDurably(batch, into);
+        StartDurably(from, name, newName, into, set.tag, grec, looking, batch);
+        if (batch.size() == batchSize) moved += MoveBatchDurably(batch, into, looking);
       }
     }
   }
-  return moved + MoveBatchDurably(batch, into);
+  return moved + MoveBatchDurably(batch, into, looking);
 }
 
 }  // namespace korvane::bench
