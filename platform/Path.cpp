@@ -5,18 +5,24 @@ namespace korvane {
 namespace {
 // Windows takes '/' for a separator as well, and a user may type it in a folder.
 bool IsSeparator(char c) { return c == kSeparator || (kSeparator == '\\' && c == '/'); }
-constexpr std::string_view kSeparators = kSeparator == '/' ? "/" : "\\/";  // as IsSeparator
+
+// Where the path's last separator is; npos when it has none. Asked of every path a run moves.
+std::size_t LastSeparator(std::string_view path) {
+  for (std::size_t at = path.size(); at-- > 0;)
+    if (IsSeparator(path[at])) return at;
+  return std::string_view::npos;
+}
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of(kSeparators);
+  const std::size_t separator = LastSeparator(path);
   if (separator == std::string::npos) return ".";
   const bool root = separator == 0 || (kSeparator == '\\' && path[separator - 1] == ':');
   return path.substr(0, root ? separator + 1 : separator);
 }
 
 std::string_view NameOf(std::string_view path) {
-  const std::size_t separator = path.find_last_of(kSeparators);
+  const std::size_t separator = LastSeparator(path);
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
@@ -37,7 +43,9 @@ bool IsAbsolute(std::string_view path) {
 }
 
 std::string JoinPath(std::string_view root, std::string_view name) {
-  std::string path(root);
+  std::string path;
+  path.reserve(root.size() + 1 + name.size());
+  path += root;
   if (!path.empty() && !IsSeparator(path.back())) path += kSeparator;
   return path += name;
 }

@@ -20,6 +20,16 @@ std::size_t NextCharacter(std::string_view text, std::size_t i) {
 }  // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  // The shape of every search the program makes, '*' then plain bytes, read without the general
+  // walk below: the name ends with those bytes, and they start where the '*' can end, at the
+  // name's start or at a character's.
+  if (pattern.starts_with('*') && pattern.find_first_of("*?", 1) == std::string_view::npos) {
+    const std::string_view tail = pattern.substr(1);
+    if (name.size() < tail.size()) return false;
+    const std::size_t start = name.size() - tail.size();
+    return (start == 0 || start == name.size() || !IsContinuation(name[start])) &&
+           SameAsciiCase(name.substr(start), tail);
+  }
   // The places in the name where the pattern read so far can end, taken byte of the pattern by
   // byte. A byte of the pattern may match a byte inside a character, so a '*' may start there, and
   // it then ends only at that place or at a later character's start: where a '*' starts matters,

@@ -121,6 +121,9 @@ struct WildcardCase {
 TEST(MatchesWildcard, StarsTakeWholeCharactersAndOtherBytesCompareOneByOne) {
   const WildcardCase cases[] = {
       {"*.grec", "a.GREC", true},
+      {"*.grec", ".grec", true},
+      {"*.grec", "grec", false},
+      {"*.grec", "a.grek", false},
       {"a*b*c", "aXbYbZc", true},
       {"*a*c", "abcabd", false},
       {"", "", true},
@@ -130,6 +133,7 @@ TEST(MatchesWildcard, StarsTakeWholeCharactersAndOtherBytesCompareOneByOne) {
       {"??", "\xC3\xA9", false},
       // A star never ends inside a character it takes...
       {"*\xA9", "\xC3\xA9", false},
+      {"*\xA9", "\xA9", true},
       // ...but may start inside one, after a byte of the pattern matched the character's first
       // byte; the first star must then take the first 'a' for the second to start inside "a\xB2".
       {"a*?", "a\xB2", true},
