@@ -72,11 +72,12 @@ bool Unescape(std::string_view field, std::string& out) {
   return true;
 }
 
-std::string Hex(std::uint64_t value) {
+// The value as sixteen hexadecimal digits, written in place: a check ends every line.
+void AppendHex(std::string& out, std::uint64_t value) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text(16, '0');
+  char text[16];
   for (int digit = 15; digit >= 0; --digit, value >>= 4) text[digit] = kDigits[value & 15];
-  return text;
+  out.append(text, sizeof text);
 }
 
 template <typename Number>
@@ -89,7 +90,7 @@ bool ParseNumber(std::string_view text, Number& value, int base = 10) {
 void EndLine(std::string& out, std::size_t start) {
   ContentHash check;
   check.Add(std::string_view(out).substr(start));
-  out += Hex(check.Value());
+  AppendHex(out, check.Value());
   out += '\n';
 }
 
@@ -108,15 +109,14 @@ std::string Line(std::initializer_list<std::string_view> fields) {
   return line;
 }
 
-// A path as the journal writes it: relative to root, its separators '/'. A path the run found
-// elsewhere (a search gives absolute paths, for a root given relative to the working folder)
-// is written whole, as the first versions wrote every path.
-std::string Relative(const std::string& root, const std::string& path) {
+// Makes a path as the journal writes it, in place: relative to root, its separators '/'. A path
+// the run found elsewhere (a search gives absolute paths, for a root given relative to the
+// working folder) is written whole, as the first versions wrote every path.
+void MakeRelative(const std::string& root, std::string& path) {
   const std::optional<std::string_view> below = PathBelow(root, path);
-  if (!below) return path;
-  std::string relative(*below);
-  if constexpr (kSeparator != '/') std::replace(relative.begin(), relative.end(), kSeparator, '/');
-  return relative;
+  if (!below) return;
+  path.erase(0, static_cast<std::size_t>(below->data() - path.data()));
+  if constexpr (kSeparator != '/') std::replace(path.begin(), path.end(), kSeparator, '/');
 }
 
 // A path of the journal put back under its root, unless it is whole. What it holds is not checked
@@ -140,7 +140,9 @@ bool SplitLine(std::string_view line, std::vector<std::string>& fields) {
   if (lastTab == std::string_view::npos) return false;
   ContentHash check;
   check.Add(line.substr(0, lastTab + 1));
-  if (Hex(check.Value()) != line.substr(lastTab + 1)) return false;
+  std::string expected;
+  AppendHex(expected, check.Value());
+  if (expected != line.substr(lastTab + 1)) return false;
   std::string_view rest = line.substr(0, lastTab);
   for (;;) {
     const std::size_t tab = rest.find('\t');
@@ -721,7 +723,8 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
   const std::string version = std::to_string(kVersion);
   EncodeLine(lines, {kMagic, version}, header_);
   for (const RecordedFolder& folder : header.oldFolders) {
-    RecordedFolder line{Relative(header.oldRoot, folder.path), folder.permissions};
+    RecordedFolder line = folder;
+    MakeRelative(header.oldRoot, line.path);
     EncodeLine(lines, {kFolder}, line);
   }
   for (FolderPlace place : header.places) EncodeLine(lines, {kPlace}, place);
@@ -732,18 +735,14 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
   return file_->Flush();
 }
 
-ErrorCode JournalWriter::Add(const std::vector<JournalEntry>& entries) {
+ErrorCode JournalWriter::Add(std::vector<JournalEntry> entries) {
   if (failed_ != kSuccess) return failed_;
   // The lines of a batch go in one write.
   std::string lines;
-  for (const JournalEntry& entry : entries) {
-    JournalEntry line{entry.kind,
-                      Relative(header_.oldRoot, entry.oldPath),
-                      Relative(header_.newRoot, entry.newPath),
-                      entry.rewrite,
-                      entry.moved,
-                      entry.permissions};
-    EncodeLine(lines, {entry.kind == JournalEntry::Kind::kMoved ? kMoved : kRewritten}, line);
+  for (JournalEntry& entry : entries) {
+    MakeRelative(header_.oldRoot, entry.oldPath);
+    MakeRelative(header_.newRoot, entry.newPath);
+    EncodeLine(lines, {entry.kind == JournalEntry::Kind::kMoved ? kMoved : kRewritten}, entry);
   }
   BatchEnd batch{entries.size()};
   EncodeLine(lines, {kBatch}, batch);

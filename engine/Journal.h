@@ -87,7 +87,7 @@ class JournalWriter {
   // Appends the entries of one batch; they reach the disk when flushed. Once an Add or a Flush
   // failed, every later one fails the same way, so that no ghost moves unrecorded after a line
   // that may be cut.
-  ErrorCode Add(const std::vector<JournalEntry>& entries);
+  ErrorCode Add(std::vector<JournalEntry> entries);
   ErrorCode Flush();
   // Closes the journal once its run is over, and writes its summary beside it when every batch
   // was written: a journal without one is read whole.

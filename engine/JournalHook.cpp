@@ -1,5 +1,7 @@
 #include "engine/JournalHook.h"
 
+#include <utility>
+
 #include "engine/FirstWord.h"
 
 namespace korvane {
@@ -22,7 +24,7 @@ ErrorCode JournalHook::BeforeNewNames(const std::vector<MoveJob*>& moves) {
     entry.rewrite = {rewrite->Insertion(), rewrite->InsertAt(),      rewrite->OriginalLineEnds(),
                      move->facts.readOnly, rewrite->RewrittenSize(), rewrite->RewrittenHash()};
   }
-  if (ErrorCode code = journal_.Add(entries)) return code;
+  if (ErrorCode code = journal_.Add(std::move(entries))) return code;
   return journal_.Flush();
 }
 
