@@ -73,9 +73,19 @@ constexpr std::size_t kLongestPlainName = 255;
 // A name longer than this may be too long for the new ghost folder's volume.
 bool MayBeTooLong(const std::string& to) { return NameOf(to).size() > kLongestPlainName; }
 
+// The parts one after another, in one allocation: a run makes several texts for every ghost.
+std::string Concat(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
+
 // The name a ghost of the pass takes, without its extension.
 std::string NewBase(const PassPlan& pass, std::string_view title) {
-  return pass.grec ? std::string(title) + "_tv_" + pass.set->tag : InsertTag(title, pass.set->tag);
+  return pass.grec ? Concat({title, "_tv_", pass.set->tag}) : InsertTag(title, pass.set->tag);
 }
 
 std::size_t HashOf(const std::string& key) { return std::hash<std::string>{}(key); }
@@ -272,10 +282,11 @@ bool PlanNext(FileSystem& fs, ConversionPlan& plan, PlannedGhost& ghost) {
     ghost = {};
     ghost.pass = plan.pass;
     ghost.grec = passPlan.grec;
-    ghost.from = names.Folder() + kSeparator + name;
+    constexpr std::string_view kSeparatorText(&kSeparator, 1);
+    ghost.from = Concat({names.Folder(), kSeparatorText, name});
     ghost.title = TitleOf(name);
     ghost.newBase = NewBase(passPlan, ghost.title);
-    ghost.to = plan.destination + kSeparator + ghost.newBase + passPlan.extension;
+    ghost.to = Concat({plan.destination, kSeparatorText, ghost.newBase, passPlan.extension});
     try {
       if (plan.locked)
         ghost.unmovable = Unmovable::kFolderLocked;
