@@ -66,6 +66,9 @@ void FirstWordRewrite::Rewrite(std::uint64_t offset, std::string_view chunk, std
   }
   const std::size_t before = out.size();
   const std::uint64_t end = offset + chunk.size();
+  const bool inserts = insertAt_ >= offset && insertAt_ < end;
+  // Room for the chunk, the insertion and a line end's CR: most files need no more.
+  out.reserve(before + chunk.size() + (inserts ? insertion_.size() : 0) + 1);
   // Reading CR LF as LF and writing LF as CR LF puts a CR before every LF that has none; the
   // tag never lands between a CR and its LF, since they make one character.
   std::size_t from = 0;
@@ -86,7 +89,7 @@ void FirstWordRewrite::Rewrite(std::uint64_t offset, std::string_view chunk, std
       }
     }
   };
-  if (insertAt_ >= offset && insertAt_ < end) {
+  if (inserts) {
     copyUpTo(static_cast<std::size_t>(insertAt_ - offset));
     out.append(insertion_);
     wroteCr_ = false;

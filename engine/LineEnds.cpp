@@ -5,6 +5,8 @@
 namespace korvane {
 
 void LineEnds::Add(bool bare) {
+  // Most files take one or two runs.
+  if (runs_.empty()) runs_.reserve(2);
   // The first run counts bare line ends, even when there are none.
   if (runs_.empty() && !bare) runs_.push_back(0);
   const bool lastIsBare = runs_.size() % 2 == 1;

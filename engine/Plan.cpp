@@ -8,6 +8,7 @@
 #include "engine/FirstWord.h"
 #include "engine/TagInsertion.h"
 #include "folders/InstallationLayout.h"
+#include "platform/Concat.h"
 #include "platform/ExceptionCode.h"
 #include "platform/FileTitle.h"
 #include "platform/Path.h"
@@ -72,16 +73,6 @@ constexpr std::size_t kLongestPlainName = 255;
 
 // A name longer than this may be too long for the new ghost folder's volume.
 bool MayBeTooLong(const std::string& to) { return NameOf(to).size() > kLongestPlainName; }
-
-// The parts one after another, in one allocation: a run makes several texts for every ghost.
-std::string Concat(std::initializer_list<std::string_view> parts) {
-  std::size_t size = 0;
-  for (const std::string_view part : parts) size += part.size();
-  std::string text;
-  text.reserve(size);
-  for (const std::string_view part : parts) text += part;
-  return text;
-}
 
 // The name a ghost of the pass takes, without its extension.
 std::string NewBase(const PassPlan& pass, std::string_view title) {

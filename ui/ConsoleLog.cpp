@@ -1,7 +1,8 @@
 #include "ui/ConsoleLog.h"
 
-#include "ui/RunTexts.h"
+#include "platform/Concat.h"
 #include "platform/Path.h"
+#include "ui/RunTexts.h"
 
 namespace korvane {
 
@@ -17,9 +18,10 @@ void ConsoleLog::SearchFailed(const PassPlan& pass, ErrorCode code) {
 
 void ConsoleLog::GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how) {
   if (!ghost.grec) return;
-  const std::string folder = ghost.to.substr(0, ghost.to.size() - NameOf(ghost.to).size());
-  state_.Append("OK : \"" + ghost.title + "\" Renamed to \"" + ghost.newBase +
-                "\" And moved to \"" + folder + "\"\r\n");
+  const std::string_view folder =
+      std::string_view(ghost.to).substr(0, ghost.to.size() - NameOf(ghost.to).size());
+  state_.Append(Concat({"OK : \"", ghost.title, "\" Renamed to \"", ghost.newBase,
+                        "\" And moved to \"", folder, "\"\r\n"}));
   state_.Publish();
   // The ghost is moved either way; a text left as it was must keep the old folders from being
   // declared safe to delete.
