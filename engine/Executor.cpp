@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/FirstWord.h"
 #include "engine/RunFolders.h"
@@ -52,7 +53,7 @@ RunResult CarryOut(FileSystem& fs, ConversionPlan plan, BatchHook* hook,
   RunFolders run(fs, {folders.begin(), folders.end()});
 
   // The ghosts planned and not yet carried out: the next batch's, planned just before it moves.
-  std::deque<PlannedGhost> planned;
+  std::vector<PlannedGhost> planned;
   std::size_t done = 0;
   while (!planned.empty() || !plan.Done()) {
     if (std::optional<std::string> changed = run.Changed()) {

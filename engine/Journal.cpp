@@ -737,8 +737,12 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
 
 ErrorCode JournalWriter::Add(std::vector<JournalEntry> entries) {
   if (failed_ != kSuccess) return failed_;
-  // The lines of a batch go in one write.
+  // The lines of a batch go in one write, made in one allocation most times: a line holds its
+  // two paths and about a hundred bytes more.
   std::string lines;
+  std::size_t expected = 0;
+  for (const JournalEntry& entry : entries) expected += entry.oldPath.size() + entry.newPath.size();
+  lines.reserve(expected + 128 * (entries.size() + 1));
   for (JournalEntry& entry : entries) {
     MakeRelative(header_.oldRoot, entry.oldPath);
     MakeRelative(header_.newRoot, entry.newPath);

@@ -14,9 +14,11 @@ std::size_t LastSeparator(std::string_view path) {
 }
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
+std::string FolderOf(const std::string& path) { return std::string(FolderPartOf(path)); }
+
+std::string_view FolderPartOf(std::string_view path) {
   const std::size_t separator = LastSeparator(path);
-  if (separator == std::string::npos) return ".";
+  if (separator == std::string_view::npos) return ".";
   const bool root = separator == 0 || (kSeparator == '\\' && path[separator - 1] == ':');
   return path.substr(0, root ? separator + 1 : separator);
 }

@@ -17,6 +17,8 @@ inline constexpr char kSeparator = '/';
 // last separator ('/' everywhere, '\' too on Windows), or "." when it has none. A root keeps its
 // separator ("/", "C:\"), which alone makes it name the root.
 std::string FolderOf(const std::string& path);
+// The same, seen in place: inside path (or the text "."), for a caller that only compares it.
+std::string_view FolderPartOf(std::string_view path);
 
 // A path's last part: what comes after its last separator (as FolderOf finds it), or the whole
 // path when it has none.

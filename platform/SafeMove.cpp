@@ -78,11 +78,11 @@ class Volumes {
   // Whether `to` would be on another volume than the entry; unknown counts as the same, and the
   // rename then says.
   bool Another(const std::string& to, const EntryStatus& entry) {
-    const std::string folder = FolderOf(to);
+    const std::string_view folder = FolderPartOf(to);
     auto found = volumes_.find(folder);
     if (found == volumes_.end()) {
       EntryStatus status;
-      const bool known = fs_.Status(folder, status) == kSuccess;
+      const bool known = fs_.Status(std::string(folder), status) == kSuccess;
       found = volumes_.emplace(folder, known ? status.volume : entry.volume).first;
     }
     return found->second != entry.volume;
@@ -90,7 +90,7 @@ class Volumes {
 
  private:
   FileSystem& fs_;
-  std::map<std::string, std::uint64_t> volumes_;
+  std::map<std::string, std::uint64_t, std::less<>> volumes_;
 };
 
 // A file or link moved as it is to another volume is copied; anything else stays.
@@ -325,10 +325,13 @@ ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook,
       return code;
     }
 
-  std::set<std::string> folders;
+  // Looked up by a view of each new name's folder: the batch's moves mostly share one.
+  std::set<std::string, std::less<>> folders;
   for (MoveJob* job : going) {
     Guarded(fs, *job, [&] { Publish(fs, *job); });
-    if (job->step != Step::kNone && job->step != Step::kComplete) folders.insert(FolderOf(job->to));
+    if (job->step == Step::kNone || job->step == Step::kComplete) continue;
+    const std::string_view folder = FolderPartOf(job->to);
+    if (!folders.contains(folder)) folders.emplace(folder);
   }
   // Each new name on the disk before an old name goes; one whose folder cannot be flushed is
   // taken away again, and its file stays where it was.
