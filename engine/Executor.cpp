@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/FirstWord.h"
@@ -81,15 +82,16 @@ RunResult CarryOut(FileSystem& fs, ConversionPlan plan, BatchHook* hook,
         planned.pop_back();
         break;
       }
-      const PlannedGhost& ghost = planned[end];
+      PlannedGhost& ghost = planned[end];
       if (!ghost.Moves()) {
         job.push_back(-1);
         continue;
       }
       job.push_back(static_cast<std::ptrdiff_t>(jobs.size()));
       MoveJob& move = jobs.emplace_back();
-      move.from = ghost.from;
-      move.to = ghost.to;
+      // Lent to the batch, and given back before anyone is told of the ghost.
+      move.from = std::move(ghost.from);
+      move.to = std::move(ghost.to);
       move.onlyFiles = true;
       const PassPlan& ghostPass = plan.passes[ghost.pass];
       if (ghostPass.grec) move.rewrite = &rewrites.emplace_back(ghostPass.set->tag);
@@ -97,11 +99,18 @@ RunResult CarryOut(FileSystem& fs, ConversionPlan plan, BatchHook* hook,
       // what it is then.
       move.nameFree = !ghost.completes;
     }
-    if (const ErrorCode code = MoveBatch(fs, jobs, hook, limits.bytes)) {
+    const ErrorCode failed = MoveBatch(fs, jobs, hook, limits.bytes);
+    for (std::size_t at = 0; at < end; ++at)
+      if (job[at] >= 0) {
+        MoveJob& move = jobs[static_cast<std::size_t>(job[at])];
+        planned[at].from = std::move(move.from);
+        planned[at].to = std::move(move.to);
+      }
+    if (failed != kSuccess) {
       // No ghost of this batch moved, and none may move unrecorded after it.
       result.errors = true;
       const std::string where = hook != nullptr ? hook->Where() : std::string();
-      Tell(listeners, [&](RunEvents& l) { l.RunStopped({RunStop::Why::kJournal, where, code}); });
+      Tell(listeners, [&](RunEvents& l) { l.RunStopped({RunStop::Why::kJournal, where, failed}); });
       break;
     }
 
