@@ -9,6 +9,7 @@
 #include "cli/JsonText.h"
 #include "cli/Terminal.h"
 #include "engine/RunHistory.h"
+#include "engine/Undo.h"
 #include "platform/NativeFileSystem.h"
 #include "ui/UndoText.h"
 
@@ -57,10 +58,17 @@ int RunUndo(const Options& options) {
         stderr);
     return kRunErrors;
   }
-  // Installations found elsewhere since the run.
-  if (options.from || options.to)
-    RelocateJournal(run, options.from ? AbsoluteFolder(*options.from) : run.header.oldRoot,
-                    options.to ? AbsoluteFolder(*options.to) : run.header.newRoot);
+  // Installations found elsewhere since the run, and only those.
+  if (options.from || options.to) {
+    const std::string oldRoot = options.from ? AbsoluteFolder(*options.from) : run.header.oldRoot;
+    const std::string newRoot = options.to ? AbsoluteFolder(*options.to) : run.header.newRoot;
+    if (const std::string there = RootStillThere(fs, run, oldRoot, newRoot); !there.empty()) {
+      std::fputs(TerminalText("korvane-cli: " + RelocationRefusal(there, run) + "\n").c_str(),
+                 stderr);
+      return kRunErrors;
+    }
+    RelocateJournal(run, oldRoot, newRoot);
+  }
   if (!options.dryRun && !options.yes) {
     if (!IsTerminal(stdin)) {
       std::fputs(

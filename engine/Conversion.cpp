@@ -11,6 +11,7 @@
 #include "engine/Journal.h"
 #include "engine/JournalHook.h"
 #include "engine/Plan.h"
+#include "engine/RecordedMoves.h"
 #include "engine/RunLock.h"
 #include "folders/InstallationLayout.h"
 #include "platform/ExceptionCode.h"
@@ -55,7 +56,7 @@ ErrorCode StartJournal(FileSystem& fs, const ConversionRequest& request, const P
   for (const std::string& each : folders)
     if (std::string real; fs.RealPath(each, real) == kSuccess)
       header.places.push_back({each, real});
-  ErrorCode code = fs.StateFolder(folder);
+  ErrorCode code = fs.StateFolder(folder, true);
   if (code == kSuccess) code = journal.Create(fs, folder, header);
   return code;
 }
@@ -109,6 +110,9 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
     }
   }
 
+  // Only a move that an earlier run recorded, and not this run's own, may be completed.
+  JournalRecords records(journal.Path());
+  plan.records = &records;
   OutcomeCount count(report);
   std::vector<RunEvents*> told = {&count};
   told.insert(told.end(), listeners.begin(), listeners.end());

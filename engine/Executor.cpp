@@ -99,7 +99,7 @@ RunResult CarryOut(FileSystem& fs, ConversionPlan plan, BatchHook* hook,
       // what it is then.
       move.nameFree = !ghost.completes;
     }
-    const ErrorCode failed = MoveBatch(fs, jobs, hook, limits.bytes);
+    const ErrorCode failed = MoveBatch(fs, jobs, hook, plan.records, limits.bytes);
     for (std::size_t at = 0; at < end; ++at)
       if (job[at] >= 0) {
         MoveJob& move = jobs[static_cast<std::size_t>(job[at])];

@@ -45,7 +45,7 @@ void ExamineText(FileSystem& fs, PlannedGhost& ghost, FirstWordRewrite& rewrite)
 
 // What a move into the ghost's new name meets there: code and existing, from looking at it.
 void CheckNewName(FileSystem& fs, PlannedGhost& ghost, ErrorCode code, const EntryStatus& existing,
-                  FirstWordRewrite* rewrite) {
+                  FirstWordRewrite* rewrite, MoveRecords* records) {
   if (code != kSuccess) {
     ghost.refused = code;
     return;
@@ -59,7 +59,7 @@ void CheckNewName(FileSystem& fs, PlannedGhost& ghost, ErrorCode code, const Ent
   }
   bool same = false;
   const ErrorCode compared = HoldsTheMove(fs, ghost.from, source, ghost.to, existing,
-                                          ghost.rewritten ? rewrite : nullptr, same);
+                                          ghost.rewritten ? rewrite : nullptr, records, same);
   if (compared != kSuccess)
     ghost.refused = compared;
   else if (!same)
@@ -126,7 +126,7 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
   // The text is read to know the first word, and whenever the new name is taken, since it may
   // hold this very conversion.
   if (pass.grec && (examine || there)) ExamineText(fs, ghost, rewrite);
-  if (there) CheckNewName(fs, ghost, looked, existing, &rewrite);
+  if (there) CheckNewName(fs, ghost, looked, existing, &rewrite, plan.records);
   if (shared && ghost.Moves()) plan.claimed.insert(key);
 }
 

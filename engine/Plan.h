@@ -10,6 +10,7 @@
 
 #include "engine/GhostSets.h"
 #include "platform/FileSystem.h"
+#include "platform/SafeMove.h"
 
 namespace korvane {
 
@@ -52,11 +53,11 @@ struct PlannedGhost {
   // Known before anything moves:
   ErrorCode refused = kSuccess;  // why it stays where it is: a taken name, a name too long...
   Unmovable unmovable = Unmovable::kNo;  // or this, the program's own reason
-  bool completes = false;                // its new name already holds exactly its conversion
-  bool rewritten = false;                // a .grec whose first word is rewritten
-  ErrorCode notEdited = kSuccess;        // a .grec moved as it is: why its text cannot be read
-  bool noFirstWord = false;  // a .grec moved as it is: its text has no first word to tag
-  std::string wordBefore;    // the first word, before and after (shortened when long)
+  bool completes = false;          // its new name holds its conversion, landed by a run cut short
+  bool rewritten = false;          // a .grec whose first word is rewritten
+  ErrorCode notEdited = kSuccess;  // a .grec moved as it is: why its text cannot be read
+  bool noFirstWord = false;        // a .grec moved as it is: its text has no first word to tag
+  std::string wordBefore;          // the first word, before and after (shortened when long)
   std::string wordAfter;
 
   bool Moves() const { return refused == kSuccess && unmovable == Unmovable::kNo; }
@@ -91,6 +92,9 @@ struct ConversionPlan {
   Passes passes;
   std::array<FoundNames, kPassCount> found;  // the ghosts of each pass, to be planned in this order
   bool examine = false;                      // each .grec's text is read to know its first word
+  // What the program recorded moving: a taken new name that they do not give to its ghost's move
+  // is someone else's, whatever it holds. None: every taken name is.
+  MoveRecords* records = nullptr;
   // Of the ghosts planned so far:
   PassCounts totals{};  // ghosts each pass moves
   bool errors = false;  // the run would report errors

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/RecordedMoves.h"
 #include "engine/RunLock.h"
 #include "folders/InstallationLayout.h"
 
@@ -17,6 +18,9 @@ Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std:
   else
     FindRunLock(fs, destination, passes, locks);
   Preview preview{PlanConversion(fs, passes, destination, true), locks.busy, 0, {}};
+  // A run completes only the moves that a journal records: so does its preview.
+  JournalRecords records;
+  preview.plan.records = &records;
   // Each ghost is looked at in one of a few folders.
   const std::unique_ptr<FolderHold> hold = fs.HoldFolders();
   for (PlannedGhost ghost; PlanNext(fs, preview.plan, ghost);) {
@@ -26,6 +30,7 @@ Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std:
     }
     planned(preview, ghost);
   }
+  preview.plan.records = nullptr;
   return preview;
 }
 

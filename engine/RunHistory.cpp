@@ -16,7 +16,7 @@ ErrorCode ReadRuns(FileSystem& fs, const std::string& folder, std::vector<Journa
 ErrorCode ReadHistory(FileSystem& fs, std::vector<Journal>& runs) {
   runs.clear();
   std::string folder;
-  if (ErrorCode code = fs.StateFolder(folder)) return code;
+  if (ErrorCode code = fs.StateFolder(folder, true)) return code;
   return ReadRuns(fs, folder, runs);
 }
 

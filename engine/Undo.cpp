@@ -97,16 +97,17 @@ class Survey {
   std::optional<std::string> realFolder_;
 };
 
-// Whether an existing ghost folder is still a folder of the run: a folder, or a link that leads
-// where it led when the run started.
+// Whether an existing ghost folder is still a folder of the run: one that leads where it led when
+// the run started, through whatever links (of the folder itself or of a folder above it), or,
+// where the journal recorded no place for it, a folder that is not a link.
 bool FolderOfTheRun(FileSystem& fs, const JournalHeader& header, const std::string& path,
                     const EntryStatus& status) {
-  if (status.kind != EntryStatus::Kind::kLink) return status.kind == EntryStatus::Kind::kFolder;
+  const auto place = std::find_if(header.places.begin(), header.places.end(),
+                                  [&](const FolderPlace& each) { return each.path == path; });
+  if (place == header.places.end() && status.kind != EntryStatus::Kind::kLink)
+    return status.kind == EntryStatus::Kind::kFolder;
   std::string real;
-  if (fs.RealPath(path, real) != kSuccess) return false;
-  return std::any_of(header.places.begin(), header.places.end(), [&](const FolderPlace& place) {
-    return place.path == path && place.real == real;
-  });
+  return place != header.places.end() && fs.RealPath(path, real) == kSuccess && real == place->real;
 }
 
 // The first ghost folder of the journal that is now no folder of the run; empty when none. A
@@ -134,12 +135,23 @@ Outcome GoneOutcome(FileSystem& fs, const JournalEntry& entry) {
   return fs.EntryExists(entry.oldPath) == kSuccess ? Outcome::kAlreadyBack : Outcome::kRemoved;
 }
 
+// An undo keeps no journal of its own: an old name is taken for a move back cut short when it is
+// the same file, or holds exactly the bytes the move back would write there.
+class SameBytesRecords : public MoveRecords {
+ public:
+  ErrorCode Landed(FileSystem&, const std::string&, const std::string&, const EntryStatus&,
+                   bool& landed) override {
+    landed = true;
+    return kSuccess;
+  }
+};
+
 // What a dry run finds of one ghost: whether it could go back.
 UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
   UndoneGhost ghost{entry.newPath, entry.oldPath, Outcome::kRestored, kSuccess};
+  UndoRewrite check(entry.rewrite);
   if (entry.kind == JournalEntry::Kind::kRewritten) {
     // Only the very bytes the run wrote are rewritten back.
-    UndoRewrite check(entry.rewrite);
     ContentRewrite::Verdict verdict;
     ghost.error = fs.Inspect(entry.newPath, check, verdict);
     if (ghost.error == kSuccess && verdict != ContentRewrite::Verdict::kRewrite) {
@@ -166,8 +178,17 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
     }
     return ghost;
   }
-  if (fs.EntryExists(entry.oldPath) == kSuccess) {
-    ghost.outcome = Outcome::kOldNameTaken;
+  if (EntryStatus old; fs.Status(entry.oldPath, old) == kSuccess) {
+    // As the undo meets it: a move back cut short is finished, any other file keeps the name.
+    EntryStatus now;
+    bool same = false;
+    SameBytesRecords records;
+    if (fs.Status(entry.newPath, now) != kSuccess ||
+        HoldsTheMove(fs, entry.newPath, now, entry.oldPath, old,
+                     entry.kind == JournalEntry::Kind::kRewritten ? &check : nullptr, &records,
+                     same) != kSuccess ||
+        !same)
+      ghost.outcome = Outcome::kOldNameTaken;
     return ghost;
   }
   // The undo makes the old ghost folder again, but not the installation around it.
@@ -248,7 +269,8 @@ void MoveBack(FileSystem& fs, const JournalHeader& header, const Survey& survey,
         job.onlyRewritten = true;
       }
     }
-    MoveBatch(fs, jobs, nullptr);
+    SameBytesRecords records;
+    MoveBatch(fs, jobs, nullptr, &records);
     for (std::size_t at = 0; at < batch.size(); ++at) {
       const JournalEntry& entry = batch[at];
       if (jobOf[at] == kNoJob) {
@@ -346,6 +368,14 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const Un
   if (!dryRun && result.Complete() && !journal.undone)
     result.markError = MarkUndone(fs, journal.path, static_cast<std::int64_t>(std::time(nullptr)));
   return result;
+}
+
+std::string RootStillThere(FileSystem& fs, const Journal& journal, const std::string& oldRoot,
+                           const std::string& newRoot) {
+  for (const auto& [recorded, given] :
+       {std::pair(&journal.header.oldRoot, &oldRoot), std::pair(&journal.header.newRoot, &newRoot)})
+    if (*recorded != *given && fs.EntryExists(*recorded) == kSuccess) return *recorded;
+  return {};
 }
 
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun) {

@@ -68,6 +68,12 @@ using UndoBatchDone = std::function<bool(std::size_t ghostsDone)>;
 // is found, none before every check of the whole journal passed.
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const UndoListener& each,
                    const UndoBatchDone& batchDone = {});
+// An undo puts ghosts back only where the run was: a journal is taken to installations found
+// elsewhere (RelocateJournal) only for an installation whose recorded folder is gone. Of the
+// recorded roots that the given ones would replace, the first still there; empty when none.
+std::string RootStillThere(FileSystem& fs, const Journal& journal, const std::string& oldRoot,
+                           const std::string& newRoot);
+
 // The same, every ghost kept in the result.
 UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun);
 

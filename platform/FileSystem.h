@@ -238,8 +238,9 @@ class FileSystem {
   virtual ErrorCode RealPath(const std::string& path, std::string& real) = 0;
 
   // The folder where the program keeps what it writes for the user across runs (the journals of
-  // its runs), made when missing. On failure `folder` still names it, as far as it is known.
-  virtual ErrorCode StateFolder(std::string& folder) = 0;
+  // its runs), made when missing if make is set, else missing is its error. On failure `folder`
+  // still names it, as far as it is known.
+  virtual ErrorCode StateFolder(std::string& folder, bool make) = 0;
   // Opens a file for appending: a new one (never an existing one) when create, else an existing
   // one.
   virtual ErrorCode OpenAppendFile(const std::string& path, bool create,

@@ -63,7 +63,9 @@ class FileSystemWrapper : public FileSystem {
   ErrorCode RealPath(const std::string& path, std::string& real) override {
     return target_.RealPath(path, real);
   }
-  ErrorCode StateFolder(std::string& folder) override { return target_.StateFolder(folder); }
+  ErrorCode StateFolder(std::string& folder, bool make) override {
+    return target_.StateFolder(folder, make);
+  }
   ErrorCode OpenAppendFile(const std::string& path, bool create,
                            std::unique_ptr<AppendFile>& file) override {
     return target_.OpenAppendFile(path, create, file);

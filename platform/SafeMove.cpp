@@ -60,10 +60,10 @@ ErrorCode WriteCopy(FileSystem& fs, SourceFile& source, MoveJob& job, bool exact
 }
 
 // Chooses the completion of a move cut short, or refuses a taken name.
-void CompleteOrRefuse(FileSystem& fs, MoveJob& job, const EntryStatus& to) {
+void CompleteOrRefuse(FileSystem& fs, MoveJob& job, const EntryStatus& to, MoveRecords* records) {
   bool same = false;
   if (ErrorCode code =
-          HoldsTheMove(fs, job.from, job.facts.source, job.to, to, RewriteOf(job), same))
+          HoldsTheMove(fs, job.from, job.facts.source, job.to, to, RewriteOf(job), records, same))
     return Fail(job, code);
   if (!same) return Fail(job, kFileExists);
   job.copy.reset();
@@ -108,7 +108,7 @@ void CopyAcross(FileSystem& fs, MoveJob& job) {
 }
 
 // Looks at one move before anything changes, and writes its new copy when it needs one.
-void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
+void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes, MoveRecords* records) {
   // A file to rewrite is opened at once: what the system says of the open file is the status.
   std::unique_ptr<SourceFile> source;
   const ErrorCode opened = job.rewrite != nullptr ? fs.OpenSource(job.from, source) : kSuccess;
@@ -138,7 +138,7 @@ void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
   if (!job.nameFree) {
     EntryStatus to;
     const ErrorCode taken = fs.Status(job.to, to);
-    if (taken == kSuccess) return CompleteOrRefuse(fs, job, to);
+    if (taken == kSuccess) return CompleteOrRefuse(fs, job, to, records);
     // A name too long, a folder that cannot be read: the move would fail the same way.
     if (!taken.Missing()) return Fail(job, taken);
   }
@@ -162,7 +162,7 @@ void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes) {
 }
 
 // Gives one move its new name; a name taken meanwhile may hold this very move.
-void Publish(FileSystem& fs, MoveJob& job) {
+void Publish(FileSystem& fs, MoveJob& job, MoveRecords* records) {
   ErrorCode code = kSuccess;
   switch (job.step) {
     case Step::kCopy:
@@ -193,7 +193,7 @@ void Publish(FileSystem& fs, MoveJob& job) {
   if (code == kSuccess) return;
   EntryStatus to;
   if (code != kFileExists || fs.Status(job.to, to) != kSuccess) return Fail(job, code);
-  CompleteOrRefuse(fs, job, to);
+  CompleteOrRefuse(fs, job, to, records);
   if (job.step != Step::kComplete) return;
   if (job.facts.source.kind != Kind::kLink) code = fs.FlushFile(job.to);
   if (code == kSuccess) code = fs.FlushFolder(FolderOf(job.to));
@@ -243,8 +243,13 @@ ErrorCode GuardedCall(Call call) {
 
 ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatus& fromStatus,
                        const std::string& to, const EntryStatus& toStatus, ContentRewrite* rewrite,
-                       bool& same) {
+                       MoveRecords* records, bool& same) {
   same = false;
+  // Whatever its bytes, an entry that no record gives to this move is someone else's.
+  if (records == nullptr) return kSuccess;
+  bool landed = false;
+  if (ErrorCode code = records->Landed(fs, from, to, toStatus, landed)) return code;
+  if (!landed) return kSuccess;
   // Where names that differ in case are one name, the new name may be the old one itself, or
   // another name's (a twin's converted copy): a completion would remove the only copy. Unknown
   // counts as one name.
@@ -272,7 +277,7 @@ ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatu
   return SameContent(*source, rewrite, *existing, same);
 }
 
-ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook,
+ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook, MoveRecords* records,
                     std::uint64_t copyBytes) {
   // Not needed: without it, each call walks its whole path.
   std::unique_ptr<FolderHold> hold;
@@ -287,7 +292,7 @@ ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook,
       job.deferred = true;
       continue;
     }
-    Guarded(fs, job, [&] { Prepare(fs, job, volumes); });
+    Guarded(fs, job, [&] { Prepare(fs, job, volumes, records); });
     if (job.step == Step::kCopy) copied += job.facts.source.size;
   }
 
@@ -328,7 +333,7 @@ ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook,
   // Looked up by a view of each new name's folder: the batch's moves mostly share one.
   std::set<std::string, std::less<>> folders;
   for (MoveJob* job : going) {
-    Guarded(fs, *job, [&] { Publish(fs, *job); });
+    Guarded(fs, *job, [&] { Publish(fs, *job, records); });
     if (job->step == Step::kNone || job->step == Step::kComplete) continue;
     const std::string_view folder = FolderPartOf(job->to);
     if (!folders.contains(folder)) folders.emplace(folder);
@@ -391,7 +396,8 @@ RewrittenMove MoveOne(FileSystem& fs, const std::string& from, const std::string
   job.rewrite = rewrite;
   std::optional<OneHook> told;
   if (hook != nullptr) told.emplace(*hook);
-  MoveBatch(fs, std::span<MoveJob>(&job, 1), told ? &*told : nullptr);
+  // A move of its own keeps no records: a taken name is always someone else's.
+  MoveBatch(fs, std::span<MoveJob>(&job, 1), told ? &*told : nullptr, nullptr);
   return job.result;
 }
 }  // namespace

@@ -47,6 +47,18 @@ struct MoveJob {
   std::unique_ptr<NewCopy> copy;
 };
 
+// What the program itself recorded moving: bytes and names prove nothing about who wrote a file,
+// so a move whose new name is taken is completed (its old name removed) only when these records
+// say that the entry under the new name is what that very move landed there.
+class MoveRecords {
+ public:
+  virtual ~MoveRecords() = default;
+  // Whether a move from `from` to `to` is recorded, and the entry now under `to` (of status now)
+  // is what it landed.
+  virtual ErrorCode Landed(FileSystem& fs, const std::string& from, const std::string& to,
+                           const EntryStatus& now, bool& landed) = 0;
+};
+
 // Told once per batch, before any new name of the batch appears, of every move about to go ahead,
 // in batch order. A failure it returns cancels them all.
 class BatchHook {
@@ -57,23 +69,24 @@ class BatchHook {
   virtual std::string Where() const { return {}; }
 };
 
-// Whether `to` already holds exactly what moving `from` gives (a move cut short): its content
-// through the rewrite, already examined, or as it is when there is none; a link with the same
-// target; one file under both names.
+// Whether `to` already holds exactly what moving `from` gives, landed there by a move cut short
+// that the records know: its content through the rewrite, already examined, or as it is when there
+// is none; a link with the same target; one file under both names. Without records, never.
 ErrorCode HoldsTheMove(FileSystem& fs, const std::string& from, const EntryStatus& fromStatus,
                        const std::string& to, const EntryStatus& toStatus, ContentRewrite* rewrite,
-                       bool& same);
+                       MoveRecords* records, bool& same);
 
 // Carries out a batch of moves, each one all-or-nothing, with the flushes of the whole batch
 // grouped: every new copy is written with no name, the copies are flushed together, the hook is
 // told, the copies get their names and the renames are made, each destination folder is flushed
 // once, and only then do the old names of the copies go. So, for every file: its new copy is on
 // the disk before its old name goes; the hook is told before its new name appears; nothing is
-// ever replaced. File handles, not contents, are held for the batch. Once the new copies hold
+// ever replaced. A new name already taken is completed only where the records say it is the move's
+// own (HoldsTheMove). File handles, not contents, are held for the batch. Once the new copies hold
 // copyBytes (a disk must have room for them all at once), the moves after are left untouched and
 // deferred. Returns the hook's failure, which cancelled every move of the batch; kSuccess
 // otherwise.
-ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook,
+ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook, MoveRecords* records,
                     std::uint64_t copyBytes = UINT64_MAX);
 
 }  // namespace korvane

@@ -55,8 +55,17 @@ std::string UndoRefusal(const UndoResult& result, const Journal& journal) {
     return "the journal " + journal.path + " is invalid: it names " + result.invalidPath +
            ", which is no ghost of the run's installations; nothing was changed";
   if (!result.linkedFolder.empty())
-    return result.linkedFolder + " is no longer a folder (a symbolic link?); nothing was changed";
+    return result.linkedFolder +
+           " no longer leads to the folder the run worked in (a symbolic link?); nothing was "
+           "changed";
   return {};
+}
+
+std::string RelocationRefusal(const std::string& there, const Journal& journal) {
+  return "the installation " + there + " of the run " + journal.id +
+         " is still where the run found it, and its ghosts go back only there; nothing was "
+         "changed. Undo without --from and --to, or, if that installation was moved and another "
+         "put in its place, move that one away first";
 }
 
 std::string UndoDamage(const Journal& journal) {

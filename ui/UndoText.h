@@ -22,6 +22,10 @@ std::string UndoLine(const UndoneGhost& ghost, bool dryRun);
 // ahead.
 std::string UndoRefusal(const UndoResult& result, const Journal& journal);
 
+// Why the run's ghosts are not put back into other installations, without its line end: its
+// installation `there` is still where the run found it (RootStillThere).
+std::string RelocationRefusal(const std::string& there, const Journal& journal);
+
 // What a damaged journal cannot account for, without its line end.
 std::string UndoDamage(const Journal& journal);
 

@@ -32,7 +32,7 @@ class PosixFileSystem : public FileSystem {
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;
   void RemoveTemporaries(const std::string& folder) override;
   ErrorCode RealPath(const std::string& path, std::string& real) override;
-  ErrorCode StateFolder(std::string& folder) override;
+  ErrorCode StateFolder(std::string& folder, bool make) override;
   ErrorCode OpenAppendFile(const std::string& path, bool create,
                            std::unique_ptr<AppendFile>& file) override;
   ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override;

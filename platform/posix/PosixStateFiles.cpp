@@ -52,7 +52,7 @@ ErrorCode MakeFolders(const std::string& folder) {
 
 }  // namespace
 
-ErrorCode PosixFileSystem::StateFolder(std::string& folder) {
+ErrorCode PosixFileSystem::StateFolder(std::string& folder, bool make) {
   // The XDG base directories: a relative XDG_STATE_HOME is to be ignored.
   const char* state = getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') {
@@ -64,7 +64,8 @@ ErrorCode PosixFileSystem::StateFolder(std::string& folder) {
     folder += "/.local/state";
   }
   folder += "/Korvane";
-  return folder[0] == '/' ? MakeFolders(folder) : kNotFound;
+  if (folder[0] != '/') return kNotFound;
+  return make ? MakeFolders(folder) : EntryExists(folder);
 }
 
 ErrorCode PosixFileSystem::OpenAppendFile(const std::string& path, bool create,

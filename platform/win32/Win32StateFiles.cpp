@@ -41,7 +41,7 @@ ErrorCode Win32FileSystem::EntryExists(const std::string& path) {
                                                                                : LastError();
 }
 
-ErrorCode Win32FileSystem::StateFolder(std::string& folder) {
+ErrorCode Win32FileSystem::StateFolder(std::string& folder, bool make) {
   // %LOCALAPPDATA%; where the variable is not set, the folder the shell knows it by.
   std::wstring local(GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0), L'\0');
   local.resize(local.empty() ? 0
@@ -58,6 +58,7 @@ ErrorCode Win32FileSystem::StateFolder(std::string& folder) {
       (local.empty() ? std::string("%LOCALAPPDATA%") : Utf8(local)) + kSeparator + "Ombrel";
   folder = company + kSeparator + "Korvane";
   if (local.empty()) return kPathNotFound;
+  if (!make) return EntryExists(folder);
   for (const std::string& level : {company, folder})
     if (!CreateDirectoryW(WidePath(level).c_str(), nullptr) &&
         GetLastError() != ERROR_ALREADY_EXISTS)

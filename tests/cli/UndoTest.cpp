@@ -474,10 +474,54 @@ TEST_F(UndoTest, AnOldGhostFolderThatIsNowALinkIsRefused) {
   const CliResult result = Run({"undo", "--yes"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "korvane-cli: " + Old("ghosts_sib") +
-                            " is no longer a folder (a symbolic link?); nothing was changed\n");
+                            " no longer leads to the folder the run worked in (a symbolic link?); "
+                            "nothing was changed\n");
   EXPECT_TRUE(stdfs::is_empty(dir / "elsewhere"));
   EXPECT_TRUE(stdfs::exists(New("keeptv_sib_04.boo_01")));
 }
+
+// Another installation holding the same ghosts as the run's old one did: the undo never puts the
+// run's ghosts there, whether it is named with --from while the run's own is still there or put
+// in the old one's place behind a link.
+struct AnotherInstallation {
+  const char* name;
+  bool link;  // the old installation moved away and a link to the other put in its place
+};
+
+class UndoIntoAnotherInstallation : public UndoTest,
+                                    public testing::WithParamInterface<AnotherInstallation> {};
+
+TEST_P(UndoIntoAnotherInstallation, IsRefusedAndChangesNothing) {
+  const std::string other = dir / "other";
+  stdfs::copy(oldRoot, other, stdfs::copy_options::recursive);
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  Args undo = {"undo", "--yes"};
+  if (GetParam().link) {
+    stdfs::rename(oldRoot, dir / "moved");
+    stdfs::create_directory_symlink(other, oldRoot);
+  } else {
+    undo.insert(undo.end(), {"--from", other});
+  }
+  const Tree before = Both();
+  const Tree otherBefore = Snapshot(other, true);
+
+  const CliResult result = Run(undo);
+  EXPECT_EQ(result.status, 1) << result.out;
+  const std::string refused = GetParam().link ? Old("ghosts") : oldRoot;
+  EXPECT_NE(result.err.find(refused + " "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("nothing was changed"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Both(), before);
+  EXPECT_EQ(Snapshot(other, true), otherBefore);
+  EXPECT_EQ(JsonObjects(Run({"history", "--json"}).out).at(0).at("undone"), "false");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UndoIntoAnotherInstallation,
+                         testing::Values(AnotherInstallation{"NamedWhileTheRunsIsThere", false},
+                                         AnotherInstallation{"LinkedInItsPlace", true}),
+                         [](const testing::TestParamInfo<AnotherInstallation>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(UndoTest, AStateFolderThatCannotBeReadIsAnError) {
   stdfs::create_directories(home + "/.local/state");

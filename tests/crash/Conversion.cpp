@@ -26,8 +26,8 @@ Run ConvertOnce(const std::string& oldRoot, const std::string& newRoot, bool jou
 }
 }  // namespace
 
-std::string Convert(const std::string& oldRoot, const std::string& newRoot) {
-  return ConvertOnce(oldRoot, newRoot, false).summary;
+std::string Convert(const std::string& oldRoot, const std::string& newRoot, bool journal) {
+  return ConvertOnce(oldRoot, newRoot, journal).summary;
 }
 
 std::string ConvertWithJournal(const std::string& oldRoot, const std::string& newRoot) {

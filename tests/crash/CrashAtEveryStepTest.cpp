@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
@@ -46,14 +47,25 @@ struct Case {
   std::string problems;  // empty when every check passed
 };
 
+// The state folder of one case's runs, for as long as it lives.
+class StateFolder {
+ public:
+  StateFolder() { setenv("XDG_STATE_HOME", dir_.Path().c_str(), 1); }
+  ~StateFolder() { unsetenv("XDG_STATE_HOME"); }
+
+ private:
+  TempDir dir_;
+};
+
 // A fresh mixed installation converted in a traced child killed at its killAt-th file-changing
 // call (0: never), checked, then converted again here, as a user would after the crash, and
-// checked again.
+// checked again. Both runs are journaled, as the front ends journal every run.
 Case RunCase(const std::string& oldParent, int killAt) {
   TempDir oldSide(oldParent);
   TempDir newSide;
+  const StateFolder state;
   const GhostInstallation at = MakeInstallation(MixedGhosts(), oldSide / "old", newSide / "new");
-  Case result{RunTraced([&] { Convert(at.oldRoot, at.newRoot); }, killAt), {}};
+  Case result{RunTraced([&] { Convert(at.oldRoot, at.newRoot, true); }, killAt), {}};
   if (!result.run.unsupported.empty() || !result.run.failure.empty()) return result;
   if (killAt > 0 && !result.run.killed) {
     result.problems = "the run ended before its call " + std::to_string(killAt) + "\n";
@@ -65,7 +77,7 @@ Case RunCase(const std::string& oldParent, int killAt) {
   for (std::string& stray : StrayEntries(at)) afterRun.push_back(std::move(stray));
   result.problems += Section(killAt > 0 ? "after the kill" : "after the run", afterRun);
 
-  const std::string summary = Convert(at.oldRoot, at.newRoot);
+  const std::string summary = Convert(at.oldRoot, at.newRoot, true);
   std::vector<std::string> afterRerun = GhostProblems(at, Whole::kNewPlaceOnly);
   for (std::string& stray : StrayEntries(at)) afterRerun.push_back(std::move(stray));
   if (summary.empty()) afterRerun.push_back("the run ended without a summary");

@@ -92,20 +92,15 @@ TEST_F(EditGrecTest, ReportsAMissingGhost) {
   EXPECT_TRUE(at.ui.calls.empty());
 }
 
-// A move cut short after the converted copy got its name: the old copy is still there.
-TEST_F(EditGrecTest, CompletesAMoveCutShortAndRefusesAnyOtherExistingFile) {
-  WriteBytes(to, "bigmaptv_ral_01 2 17\r\n");
-  const RewrittenMove completed = Edit("bigmap01 2 17\n");
-  EXPECT_EQ(completed.move, kSuccess);
-  EXPECT_EQ(completed.content, Content::kRewritten);
-  EXPECT_FALSE(stdfs::exists(from));
-  EXPECT_EQ(ReadBytes(to), "bigmaptv_ral_01 2 17\r\n");
-
-  // The unconverted bytes under the new name are not this conversion.
-  WriteBytes(to, "bigmap01 2 17\r\n");
-  EXPECT_EQ(Edit("bigmap01 2 17\r\n").move, kFileExists);
-  EXPECT_EQ(ReadBytes(from), "bigmap01 2 17\r\n");
-  EXPECT_EQ(ReadBytes(to), "bigmap01 2 17\r\n");
+// A single ghost's conversion keeps no journal: any file under its new name, even exactly its
+// conversion, is someone else's, and both stay.
+TEST_F(EditGrecTest, RefusesAnyExistingFileEvenItsOwnConversion) {
+  for (const std::string existing : {"bigmaptv_ral_01 2 17\r\n", "bigmap01 2 17\r\n"}) {
+    WriteBytes(to, existing);
+    EXPECT_EQ(Edit("bigmap01 2 17\n").move, kFileExists) << existing;
+    EXPECT_EQ(ReadBytes(from), "bigmap01 2 17\n");
+    EXPECT_EQ(ReadBytes(to), existing);
+  }
 }
 
 }  // namespace

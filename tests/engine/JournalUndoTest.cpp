@@ -57,7 +57,7 @@ class JournalUndoTest : public testing::Test {
         jobs[at].from = Old(batches[batch][at]);
         jobs[at].to = New(batches[batch][at]);
       }
-      MoveBatch(fs, jobs, &hook);
+      MoveBatch(fs, jobs, &hook, nullptr);
       for (const MoveJob& job : jobs) results.push_back(job.result.move);
     }
     return results;
@@ -81,7 +81,7 @@ class JournalUndoTest : public testing::Test {
       if (names[at].ends_with(".grec")) jobs[at].rewrite = &rewrites.emplace_back("ral");
     }
     JournalHook hook(writer);
-    MoveBatch(fs, jobs, &hook);
+    MoveBatch(fs, jobs, &hook, nullptr);
     for (const MoveJob& job : jobs) EXPECT_EQ(job.result.move, kSuccess) << job.from;
     Journal journal;
     EXPECT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);

@@ -149,7 +149,7 @@ TEST_P(UndoWhileARunHoldsAFolder, ChangesNothing) {
     std::vector<MoveJob> jobs(1);
     jobs[0].from = ghosts[1].oldPath;
     jobs[0].to = ghosts[1].newPath;
-    ASSERT_EQ(MoveBatch(fs, jobs, &hook), kSuccess);
+    ASSERT_EQ(MoveBatch(fs, jobs, &hook, nullptr), kSuccess);
     ASSERT_EQ(jobs[0].result.move, kSuccess);
   }
   Journal journal;

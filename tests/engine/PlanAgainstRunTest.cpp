@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ExpectOneOfTwo(plan, at.New("x_tv_sib.grec"));
                    EXPECT_TRUE(plan.errors);
                  }},
+        // Exactly its conversion, but landed by no run that a journal records: someone else's.
         TreeCase{"ConvertedBytesAlreadyThere",
                  [](Installation& at) {
                    WriteBytes(at.Old("ghosts", "bigmap01.grec"), kText);
@@ -125,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](const Installation&, const WholePlan& plan) {
                    ASSERT_EQ(plan.ghosts.size(), 1u);
-                   EXPECT_TRUE(plan.ghosts[0].completes);
-                   EXPECT_TRUE(plan.ghosts[0].Moves());
-                   EXPECT_EQ(plan.totals[0], 1);
+                   EXPECT_FALSE(plan.ghosts[0].completes);
+                   EXPECT_EQ(plan.ghosts[0].refused, kFileExists);
+                   EXPECT_EQ(plan.totals[0], 0);
                  }},
         TreeCase{"NewInstallationsOwnFile",
                  [](Installation& at) {

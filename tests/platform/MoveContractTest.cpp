@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/NativeFileSystem.h"
+#include "tests/support/RecordedMove.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -61,14 +62,17 @@ TEST(Move, NeverReplacesAnEmptyFolder) {
   EXPECT_EQ(ListNames(dir / "b.grec"), std::vector<std::string>{});
 }
 
-// Both names left by a move cut short: the same bytes twice.
-TEST(Move, CompletesAMoveCutShortBeforeTheSourceWent) {
+// Both names left by a move cut short: the same bytes twice. Only a move that its records hold
+// is completed; a move of its own keeps none, and keeps both.
+TEST(Move, CompletesAMoveCutShortOnlyWhereItIsRecorded) {
   TempDir dir;
   WriteBytes(dir / "a.grec", "ghost");
   WriteBytes(dir / "b.grec", "ghost");
   const std::unique_ptr<FileSystem> files = NativeFileSystem();
 
-  EXPECT_EQ(files->Move(dir / "a.grec", dir / "b.grec"), kSuccess);
+  EXPECT_EQ(files->Move(dir / "a.grec", dir / "b.grec"), kFileExists);
+  EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"a.grec", "b.grec"}));
+  EXPECT_EQ(test::MoveRecorded(*files, dir / "a.grec", dir / "b.grec").move, kSuccess);
   EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"b.grec"});
   EXPECT_EQ(ReadBytes(dir / "b.grec"), "ghost");
 }

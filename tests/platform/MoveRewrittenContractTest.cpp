@@ -8,6 +8,7 @@
 
 #include "platform/NativeFileSystem.h"
 #include "tests/platform/UpperCase.h"
+#include "tests/support/RecordedMove.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -94,8 +95,9 @@ TEST(MoveRewritten, MovesAsItIsWhatItKeepsOrCannotRead) {
   }
 }
 
-// The rewritten copy got its name but the old one was not yet deleted: the move completes. Any
-// other file under the new name stays, and so does the ghost.
+// The rewritten copy got its name but the old one was not yet deleted: a move that its records
+// hold completes. Any other file under the new name stays, and so does the ghost; so does exactly
+// the rewritten copy where no record holds the move.
 TEST(MoveRewritten, CompletesAMoveCutShortAndRefusesAnyOtherFile) {
   TempDir dir;
   WriteBytes(dir / "a.grec", "ghost");
@@ -105,9 +107,11 @@ TEST(MoveRewritten, CompletesAMoveCutShortAndRefusesAnyOtherFile) {
   const std::unique_ptr<FileSystem> files = NativeFileSystem();
   UpperCase rewrite;
 
-  EXPECT_EQ(files->MoveRewritten(dir / "a.grec", dir / "b.grec", rewrite).move, kSuccess);
+  EXPECT_EQ(files->MoveRewritten(dir / "a.grec", dir / "b.grec", rewrite).move, kFileExists);
+  UpperCase recorded;
+  EXPECT_EQ(test::MoveRecorded(*files, dir / "a.grec", dir / "b.grec", &recorded).move, kSuccess);
   UpperCase another;
-  EXPECT_EQ(files->MoveRewritten(dir / "c.grec", dir / "d.grec", another).move, kFileExists);
+  EXPECT_EQ(test::MoveRecorded(*files, dir / "c.grec", dir / "d.grec", &another).move, kFileExists);
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"b.grec", "c.grec", "d.grec"}));
   EXPECT_EQ(ReadBytes(dir / "b.grec"), "GHOST");
   EXPECT_EQ(ReadBytes(dir / "c.grec"), "ghost");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/NativeFileSystem.h"
+#include "tests/support/RecordedMove.h"
 #include "tests/support/ScopedTmpfs.h"
 #include "tests/support/TempDir.h"
 
@@ -161,8 +162,9 @@ TEST(MoveAcrossVolumes, RefusesAFolder) {
   EXPECT_EQ(ListNames(to.Path()), std::vector<std::string>{});
 }
 
-// A copy that got its name but whose source was not yet deleted: the move completes.
-TEST(MoveAcrossVolumes, CompletesAMoveCutShortBeforeTheSourceWent) {
+// A copy that got its name but whose source was not yet deleted: a move that its records hold
+// completes; a move of its own keeps none, and keeps both.
+TEST(MoveAcrossVolumes, CompletesAMoveCutShortOnlyWhereItIsRecorded) {
   ScopedTmpfs from(kRoomy), to(kRoomy);
   SKIP_UNLESS_MOUNTED(from);
   SKIP_UNLESS_MOUNTED(to);
@@ -173,8 +175,11 @@ TEST(MoveAcrossVolumes, CompletesAMoveCutShortBeforeTheSourceWent) {
   const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
   FileSystem& files = *nativeFiles;
 
-  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kSuccess);
-  EXPECT_EQ(files.Move(from / "link.grec", to / "link.grec"), kSuccess);
+  EXPECT_EQ(files.Move(from / "a.grec", to / "b.grec"), kFileExists);
+  EXPECT_EQ(files.Move(from / "link.grec", to / "link.grec"), kFileExists);
+  EXPECT_EQ(ListNames(from.Path()), (std::vector<std::string>{"a.grec", "link.grec"}));
+  EXPECT_EQ(test::MoveRecorded(files, from / "a.grec", to / "b.grec").move, kSuccess);
+  EXPECT_EQ(test::MoveRecorded(files, from / "link.grec", to / "link.grec").move, kSuccess);
   EXPECT_EQ(ListNames(from.Path()), std::vector<std::string>{});
   EXPECT_EQ(ReadBytes(to / "b.grec"), "ghost");
 }

@@ -178,7 +178,7 @@ TEST_P(PosixStateFolderTest, IsMadeOrNamed) {
   Set("HOME", c.home);
   const std::unique_ptr<FileSystem> files = NativeFileSystem();
   std::string folder;
-  EXPECT_EQ(files->StateFolder(folder), c.code);
+  EXPECT_EQ(files->StateFolder(folder, true), c.code);
   EXPECT_EQ(folder, Expand(c.folder.c_str()));
   EXPECT_EQ(fs::is_directory(folder), c.code == kSuccess);
 }

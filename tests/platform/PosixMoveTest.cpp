@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/NativeFileSystem.h"
+#include "tests/support/RecordedMove.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -31,8 +32,9 @@ TEST(PosixMove, MovesASymbolicLinkAsALink) {
   EXPECT_EQ(ReadBytes(dir / "outside"), "not a ghost");
 }
 
-// Both names left by a move cut short: one file under two names, or two links alike.
-TEST(PosixMove, CompletesAMoveCutShortBeforeTheSourceWent) {
+// Both names left by a move cut short: one file under two names, or two links alike. A move that
+// its records hold completes; a move of its own keeps none, and keeps both.
+TEST(PosixMove, CompletesAMoveCutShortOnlyWhereItIsRecorded) {
   TempDir dir;
   WriteBytes(dir / "c.grec", "linked");
   fs::create_hard_link(dir / "c.grec", dir / "d.grec");
@@ -41,8 +43,11 @@ TEST(PosixMove, CompletesAMoveCutShortBeforeTheSourceWent) {
   const std::unique_ptr<FileSystem> nativeFiles = NativeFileSystem();
   FileSystem& files = *nativeFiles;
 
-  EXPECT_EQ(files.Move(dir / "c.grec", dir / "d.grec"), kSuccess);
-  EXPECT_EQ(files.Move(dir / "e.grec", dir / "f.grec"), kSuccess);
+  EXPECT_EQ(files.Move(dir / "c.grec", dir / "d.grec"), kFileExists);
+  EXPECT_EQ(files.Move(dir / "e.grec", dir / "f.grec"), kFileExists);
+  EXPECT_EQ(ListNames(dir.Path()).size(), 4u);
+  EXPECT_EQ(test::MoveRecorded(files, dir / "c.grec", dir / "d.grec").move, kSuccess);
+  EXPECT_EQ(test::MoveRecorded(files, dir / "e.grec", dir / "f.grec").move, kSuccess);
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"d.grec", "f.grec"}));
   EXPECT_EQ(ReadBytes(dir / "d.grec"), "linked");
 }

@@ -53,7 +53,7 @@ class StateFolderTest : public testing::Test {
 TEST_F(StateFolderTest, IsUnderLocalAppData) {
   SetLocalAppData(dir_.Path());
   std::string folder;
-  EXPECT_EQ(fs_->StateFolder(folder), kSuccess);
+  EXPECT_EQ(fs_->StateFolder(folder, true), kSuccess);
   EXPECT_EQ(folder, dir_ / "Ombrel/Korvane");
   EXPECT_TRUE(IsFolder(folder));
 }
@@ -65,7 +65,7 @@ TEST_F(StateFolderTest, WithoutTheVariableIsWhereTheShellKeepsItsFolder) {
   const std::string expected = Utf8(known) + "\\Ombrel\\Korvane";
   CoTaskMemFree(known);
   std::string folder;
-  EXPECT_EQ(fs_->StateFolder(folder), kSuccess);
+  EXPECT_EQ(fs_->StateFolder(folder, true), kSuccess);
   EXPECT_EQ(folder, expected);
   EXPECT_TRUE(IsFolder(folder));
 }

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Journal.h"
+#include "engine/Preview.h"
+#include "engine/Undo.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/engine/Installation.h"
+
+namespace korvane::test {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// Runs journaled in the test's own state folder. A file under a ghost's new name is the run's own
+// only when a journal records that very move: these tests put files with exactly the converted
+// bytes there in every other way.
+class OwnMovesTest : public testing::Test {
+ protected:
+  OwnMovesTest() {
+    setenv("XDG_STATE_HOME", (at.dir / "state").c_str(), 1);
+    at.converter.WriteJournals(true);
+  }
+  ~OwnMovesTest() override { unsetenv("XDG_STATE_HOME"); }
+
+  // A copy of the old installation, its files' times kept, as a backup made with cp -a holds it.
+  std::string CopyOfOld(const std::string& name) {
+    const stdfs::path copy = PathOf(at.dir / name);
+    stdfs::copy(PathOf(at.state.oldRoot), copy, stdfs::copy_options::recursive);
+    for (const auto& entry : stdfs::recursive_directory_iterator(PathOf(at.state.oldRoot)))
+      stdfs::last_write_time(copy / stdfs::relative(entry.path(), PathOf(at.state.oldRoot)),
+                             entry.last_write_time());
+    return copy.string();
+  }
+
+  // Converts from oldRoot; the run's journal, if it wrote one.
+  std::string ConvertFrom(const std::string& oldRoot) {
+    at.state.oldRoot = oldRoot;
+    at.events.events.clear();
+    at.converter.OnConvert();
+    return at.converter.LastJournal();
+  }
+
+  // Each ghost of ghosts, moved from old into the new name, is reported as "File exists" by the
+  // dry run and the run, and stays where it was.
+  void ExpectEveryNameTaken(const std::vector<Ghost>& ghosts, const std::string& from,
+                            const std::string& old) {
+    std::vector<std::string> refused;
+    PreviewConversion(fs, from, at.state.newRoot, PreviewLocks::kHold,
+                      [&](const Preview&, const PlannedGhost& ghost) {
+                        EXPECT_FALSE(ghost.completes) << ghost.from;
+                        if (ghost.refused == kFileExists) refused.push_back(ghost.from);
+                      });
+    EXPECT_EQ(refused.size(), ghosts.size());
+    ConvertFrom(from);
+    for (const Ghost& ghost : ghosts) {
+      const std::string path = from + ghost.oldPath.substr(old.size());
+      const RunEvent* failed = at.events.About(RunEvent::Kind::kGhostFailed, path);
+      ASSERT_NE(failed, nullptr) << path << testing::PrintToString(at.events.events);
+      EXPECT_EQ(failed->code, kFileExists);
+      EXPECT_EQ(ReadBytes(path), ghost.bytes);
+      EXPECT_EQ(ReadBytes(ghost.newPath), ghost.converted);
+    }
+    EXPECT_FALSE(at.converter.LastReport().SafeToDelete());
+  }
+
+  PosixFileSystem fs;
+  Installation at{fs};
+};
+
+// Two old installations holding the same ghosts (one a backup of the other), converted one after
+// the other into one new installation: the second run's ghosts all stay, and undoing the first
+// run gives its ghosts back.
+TEST_F(OwnMovesTest, ABackupsGhostsAreNeverCompletedByAnotherRunsFiles) {
+  const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
+  const std::string old = at.state.oldRoot;
+  const std::string backup = CopyOfOld("backup");
+  const std::string journal = ConvertFrom(old);
+  ASSERT_FALSE(journal.empty());
+
+  ExpectEveryNameTaken(ghosts, backup, old);
+  EXPECT_EQ(at.converter.LastJournal(), "");
+
+  Journal run;
+  ASSERT_EQ(ReadJournal(fs, journal, run), kSuccess);
+  EXPECT_TRUE(UndoRun(fs, run, false).Complete());
+  for (const Ghost& ghost : ghosts) {
+    EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
+    EXPECT_EQ(ReadBytes(backup + ghost.oldPath.substr(old.size())), ghost.bytes);
+    EXPECT_FALSE(stdfs::exists(PathOf(ghost.newPath))) << ghost.newPath;
+  }
+}
+
+// A new installation that held exactly the converted ghosts before any run (converted by a run
+// that kept no journal): they are its own, and stay with the old ghosts.
+TEST_F(OwnMovesTest, ConvertedBytesThatNoJournalRecordsAreSomeoneElses) {
+  const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
+  const std::string old = at.state.oldRoot;
+  const std::string seed = CopyOfOld("seed");
+  at.converter.WriteJournals(false);
+  ConvertFrom(seed);
+  at.converter.WriteJournals(true);
+
+  ExpectEveryNameTaken(ghosts, old, old);
+}
+
+// A run cut short between its new names and the removal of its old ones, as a kill leaves it: a
+// rerun completes every move its journal records, unless that run was undone since.
+class CutShortRun : public OwnMovesTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(CutShortRun, IsCompletedOnlyWhileItsJournalStands) {
+  const bool undone = GetParam();
+  const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
+  const std::string old = at.state.oldRoot;
+  const std::string journal = ConvertFrom(old);
+  ASSERT_FALSE(journal.empty());
+  // The old names back as the run found them: a rename's file under both names, a copy's source
+  // beside its copy.
+  for (const Ghost& ghost : ghosts) {
+    if (ghost.bytes == ghost.converted)
+      stdfs::create_hard_link(PathOf(ghost.newPath), PathOf(ghost.oldPath));
+    else
+      WriteBytes(ghost.oldPath, ghost.bytes);
+  }
+  if (undone) {
+    ASSERT_EQ(MarkUndone(fs, journal, std::time(nullptr)), kSuccess);
+    ExpectEveryNameTaken(ghosts, old, old);
+    return;
+  }
+  std::size_t completing = 0;
+  PreviewConversion(fs, old, at.state.newRoot, PreviewLocks::kHold,
+                    [&](const Preview&, const PlannedGhost& ghost) {
+                      EXPECT_EQ(ghost.refused, kSuccess) << ghost.from;
+                      completing += ghost.completes ? 1 : 0;
+                    });
+  EXPECT_EQ(completing, ghosts.size());
+  ConvertFrom(old);
+  for (const Ghost& ghost : ghosts) {
+    EXPECT_FALSE(stdfs::exists(PathOf(ghost.oldPath))) << ghost.oldPath;
+    EXPECT_EQ(ReadBytes(ghost.newPath), ghost.converted);
+  }
+  EXPECT_TRUE(at.converter.LastReport().SafeToDelete());
+}
+
+INSTANTIATE_TEST_SUITE_P(Journal, CutShortRun, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Undone" : "Standing";
+                         });
+
+}  // namespace
+}  // namespace korvane::test
