@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -24,11 +25,12 @@ namespace {
 constexpr std::string_view kMagic = "korvane-journal";
 // The version written. The earlier ones, still read: the first two wrote absolute paths, and the
 // first one's moved ghosts carry no status; the third recorded no places of folders; none before
-// this one tagged its fields.
-constexpr int kVersion = 5;
+// the fifth tagged its fields; none before this one said which ghosts stayed after all.
+constexpr int kVersion = 6;
 constexpr std::string_view kRewritten = "rewritten";
 constexpr std::string_view kMoved = "moved";
 constexpr std::string_view kBatch = "batch";
+constexpr std::string_view kStayed = "stayed";
 constexpr std::string_view kFolder = "folder";
 constexpr std::string_view kPlace = "place";
 constexpr std::string_view kUndone = "undone";
@@ -36,6 +38,14 @@ constexpr std::string_view kSummary = "summary";
 constexpr std::string_view kExtension = ".journal";
 constexpr std::string_view kUndoneExtension = ".undone";
 constexpr std::string_view kSummaryExtension = ".summary";
+
+// What names the move of a journal's entry, for the line that says it stayed after all.
+std::string StayedKey(std::string_view oldPath, std::string_view newPath) {
+  std::string key;
+  key.reserve(oldPath.size() + newPath.size() + 1);
+  key.append(oldPath).append(1, '\0').append(newPath);
+  return key;
+}
 
 // Fields are separated by tabs; a field's own tabs, line ends and percent signs are escaped.
 void AppendEscaped(std::string& out, std::string_view field) {
@@ -209,6 +219,12 @@ struct Hexadecimal {
   std::uint64_t& value;
 };
 
+// A ghost of an earlier line of the journal whose move did not take place after all: it stayed.
+struct StayedMove {
+  std::string oldPath;
+  std::string newPath;
+};
+
 // The batch-closing line's record.
 struct BatchEnd {
   std::size_t ghosts = 0;
@@ -344,6 +360,12 @@ void Describe(Fields& field, JournalEntry& entry) {
   field("ends", record.lineEnds);
   field("size", record.size);
   field("hash", Hexadecimal{record.hash});
+}
+
+template <typename Fields>
+void Describe(Fields& field, StayedMove& stayed) {
+  field("old", stayed.oldPath);
+  field("new", stayed.newPath);
 }
 
 template <typename Fields>
@@ -520,10 +542,11 @@ struct Mark {
 // short, fails its check or is out of place: that line and every one after it are damaged.
 class JournalParser {
  public:
-  // Given the header, the entries of each whole batch (none after the header line) and where the
-  // reading stands after the line that closed them.
+  // Given the header, the entries of each whole batch (none after the header line), the moves of
+  // earlier entries that the batch says stayed (StayedKey), and where the reading stands after the
+  // line that closed them.
   using Batch = std::function<void(const JournalHeader& header, std::vector<JournalEntry>& entries,
-                                   const Mark& after)>;
+                                   const std::vector<std::string>& stayed, const Mark& after)>;
 
   explicit JournalParser(Batch batch) : handOn_(std::move(batch)) {}
   // Goes on from a mark after the header, in a journal of that version and header.
@@ -542,13 +565,14 @@ class JournalParser {
     journal.header = header_;
     journal.headerRead = headerRead_;
     journal.undone = undone_;
-    journal.damaged = stopped_ || !cut_.empty() || !batch_.empty() || !headerRead_;
+    journal.damaged =
+        stopped_ || !cut_.empty() || !batch_.empty() || !stayed_.empty() || !headerRead_;
   }
   int Version() const { return version_; }
 
  private:
   bool Take(std::string_view line);
-  void HandOn(std::vector<JournalEntry>& entries) { handOn_(header_, entries, mark_); }
+  void HandOn(std::vector<JournalEntry>& entries) { handOn_(header_, entries, stayed_, mark_); }
 
   Batch handOn_;
   JournalHeader header_;
@@ -560,6 +584,7 @@ class JournalParser {
   std::string cut_;  // the start of a line that the bytes given so far cut short
   std::vector<std::string> fields_;
   std::vector<JournalEntry> batch_;  // the entries of the batch not yet closed
+  std::vector<std::string> stayed_;  // and the moves it says stayed
 };
 
 bool JournalParser::Add(std::string_view bytes) {
@@ -626,6 +651,12 @@ bool JournalParser::Take(std::string_view line) {
     if (closing.ghosts != batch_.size()) return false;
     HandOn(batch_);
     batch_.clear();
+    stayed_.clear();
+  } else if (fields[0] == kStayed && version_ >= 6) {
+    StayedMove stayed;
+    if (!DecodeLine(tags, stayed)) return false;
+    stayed_.push_back(StayedKey(UnderRoot(header.oldRoot, std::move(stayed.oldPath)),
+                                UnderRoot(header.newRoot, std::move(stayed.newPath))));
   } else {
     JournalEntry entry;
     entry.kind = fields[0] == kMoved ? JournalEntry::Kind::kMoved : JournalEntry::Kind::kRewritten;
@@ -710,15 +741,14 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
     Increment(sequence);
     path_ = stem + sequence + std::string(kExtension);
     code = fs.OpenAppendFile(path_, true, file_);
-    if (code == kSuccess || fs.EntryExists(path_) != kSuccess) break;
-  }
-  if (code != kSuccess) {
-    file_.reset();
-    return code;
+    if (code != kFileExists) break;
   }
   fs_ = &fs;
   header_ = header;
   ghosts_ = 0;
+  written_ = 0;
+  stayed_.clear();
+  failed_ = kSuccess;
   std::string lines;
   const std::string version = std::to_string(kVersion);
   EncodeLine(lines, {kMagic, version}, header_);
@@ -728,15 +758,55 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
     EncodeLine(lines, {kFolder}, line);
   }
   for (FolderPlace place : header.places) EncodeLine(lines, {kPlace}, place);
-  if ((code = file_->Append(lines))) {
-    file_.reset();
-    return code;
+  if (code == kSuccess) code = file_->Append(lines);
+  if (code == kSuccess) code = file_->Flush();
+  if (code == kSuccess) {
+    written_ = lines.size();
+    return kSuccess;
   }
-  return file_->Flush();
+  // A journal that is not on the disk whole is none: no empty or cut one stays behind.
+  if (file_) {
+    file_.reset();
+    fs.Remove(path_);
+  }
+  path_.clear();
+  return code;
+}
+
+void JournalWriter::Stayed(std::string oldPath, std::string newPath) {
+  if (failed_ != kSuccess) return;
+  MakeRelative(header_.oldRoot, oldPath);
+  MakeRelative(header_.newRoot, newPath);
+  StayedMove stayed{std::move(oldPath), std::move(newPath)};
+  EncodeLine(stayed_, {kStayed}, stayed);
+  ++stayedGhosts_;
+}
+
+ErrorCode JournalWriter::Append(std::string_view lines) {
+  if (failed_ != kSuccess) return failed_;
+  failed_ = file_->Append(lines);
+  if (failed_ == kSuccess)
+    written_ += lines.size();
+  else  // What a full disk let through of these lines goes: the journal stays whole before them.
+    file_->CutBack(written_);
+  return failed_;
+}
+
+ErrorCode JournalWriter::AppendStayed() {
+  if (stayed_.empty()) return kSuccess;
+  // The moves that stayed close a batch of no entries of their own.
+  BatchEnd none{0};
+  EncodeLine(stayed_, {kBatch}, none);
+  const ErrorCode code = Append(stayed_);
+  if (code == kSuccess) ghosts_ -= std::min(ghosts_, stayedGhosts_);
+  stayed_.clear();
+  stayedGhosts_ = 0;
+  return code;
 }
 
 ErrorCode JournalWriter::Add(std::vector<JournalEntry> entries) {
-  if (failed_ != kSuccess) return failed_;
+  // The last batch's moves that stayed go with this one's lines, and reach the disk with them.
+  if (ErrorCode code = AppendStayed()) return code;
   // The lines of a batch go in one write, made in one allocation most times: a line holds its
   // two paths and about a hundred bytes more.
   std::string lines;
@@ -750,9 +820,9 @@ ErrorCode JournalWriter::Add(std::vector<JournalEntry> entries) {
   }
   BatchEnd batch{entries.size()};
   EncodeLine(lines, {kBatch}, batch);
-  failed_ = file_->Append(lines);
-  if (failed_ == kSuccess) ghosts_ += entries.size();
-  return failed_;
+  if (ErrorCode code = Append(lines)) return code;
+  ghosts_ += entries.size();
+  return kSuccess;
 }
 
 ErrorCode JournalWriter::Flush() {
@@ -762,6 +832,7 @@ ErrorCode JournalWriter::Flush() {
 
 void JournalWriter::Finish() {
   if (!file_) return;
+  if (AppendStayed() == kSuccess) Flush();
   // Closed first: some systems set a file's time only as it closes.
   file_.reset();
   std::unique_ptr<SourceFile> journal;
@@ -793,11 +864,17 @@ ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time)
 
 ErrorCode ParseJournal(std::string_view bytes, Journal& journal) {
   journal.entries.clear();
-  JournalParser parser([&](const JournalHeader&, std::vector<JournalEntry>& batch, const Mark&) {
+  std::set<std::string> stayed;
+  JournalParser parser([&](const JournalHeader&, std::vector<JournalEntry>& batch,
+                           const std::vector<std::string>& gone, const Mark&) {
     std::move(batch.begin(), batch.end(), std::back_inserter(journal.entries));
+    stayed.insert(gone.begin(), gone.end());
   });
   parser.Add(bytes);
   parser.Into(journal);
+  std::erase_if(journal.entries, [&](const JournalEntry& entry) {
+    return stayed.contains(StayedKey(entry.oldPath, entry.newPath));
+  });
   journal.ghosts = journal.entries.size();
   return journal.headerRead ? kSuccess : kInvalidData;
 }
@@ -830,8 +907,10 @@ ErrorCode ReadJournalSummary(FileSystem& fs, const std::string& path, Journal& j
   // Read a chunk at a time, its ghosts counted, none of them held.
   std::unique_ptr<SourceFile> file;
   ErrorCode code = OpenJournal(fs, path, file);
-  JournalParser parser([&](const JournalHeader&, std::vector<JournalEntry>& batch, const Mark&) {
+  JournalParser parser([&](const JournalHeader&, std::vector<JournalEntry>& batch,
+                           const std::vector<std::string>& stayed, const Mark&) {
     journal.ghosts += batch.size();
+    journal.ghosts -= std::min(journal.ghosts, stayed.size());
   });
   if (code == kSuccess) code = ParseFile(*file, 0, file->Status().size, parser);
   if (code != kSuccess) {
@@ -852,6 +931,7 @@ ErrorCode ReadJournalSummary(FileSystem& fs, const std::string& path, Journal& j
 ErrorCode JournalEntries::Start(FileSystem& fs, const Journal& journal, const Each& each) {
   segments_.clear();
   segment_.clear();
+  stayed_.clear();
   file_.reset();
   if (journal.entries.size() >= journal.ghosts) {
     whole_ = &journal;
@@ -879,21 +959,22 @@ ErrorCode JournalEntries::Start(FileSystem& fs, const Journal& journal, const Ea
   };
   Segment open;
   bool headerRead = false;
-  JournalParser parser(
-      [&](const JournalHeader& header, std::vector<JournalEntry>& batch, const Mark& after) {
-        if (!headerRead) take(header);
-        headerRead = true;
-        for (JournalEntry& entry : batch) {
-          Place(entry);
-          each(entry);
-        }
-        open.entries += batch.size();
-        open.end = after.offset;
-        open.after = after.taken.Value();
-        if (open.entries > 0 && open.entries < kSegmentEntries) return;
-        if (open.entries > 0) segments_.push_back(open);
-        open = {after.offset, after.offset, 0, after.taken, after.taken.Value()};
-      });
+  JournalParser parser([&](const JournalHeader& header, std::vector<JournalEntry>& batch,
+                           const std::vector<std::string>& stayed, const Mark& after) {
+    if (!headerRead) take(header);
+    headerRead = true;
+    stayed_.insert(stayed.begin(), stayed.end());
+    for (JournalEntry& entry : batch) {
+      Place(entry);
+      each(entry);
+    }
+    open.entries += batch.size();
+    open.end = after.offset;
+    open.after = after.taken.Value();
+    if (open.entries > 0 && open.entries < kSegmentEntries) return;
+    if (open.entries > 0) segments_.push_back(open);
+    open = {after.offset, after.offset, 0, after.taken, after.taken.Value()};
+  });
   const ErrorCode code = ParseFile(*file_, 0, file_->Status().size, parser);
   if (open.entries > 0) segments_.push_back(open);
   Journal read;
@@ -931,9 +1012,14 @@ bool JournalEntries::ReadSegment() {
   const Segment segment = segments_.back();
   segments_.pop_back();
   Mark reached{segment.begin, segment.before};
+  std::size_t read = 0;
   JournalParser parser(
-      [&](const JournalHeader&, std::vector<JournalEntry>& batch, const Mark& after) {
+      [&](const JournalHeader&, std::vector<JournalEntry>& batch, const std::vector<std::string>&,
+          const Mark& after) {
+        read += batch.size();
         for (JournalEntry& entry : batch) {
+          // A move that stayed after all has nothing to undo.
+          if (stayed_.contains(StayedKey(entry.oldPath, entry.newPath))) continue;
           Place(entry);
           segment_.push_back(std::move(entry));
         }
@@ -942,7 +1028,7 @@ bool JournalEntries::ReadSegment() {
       version_, recorded_, reached);
   if (ParseFile(*file_, segment.begin, segment.end, parser) == kSuccess &&
       reached.offset == segment.end && reached.taken.Value() == segment.after &&
-      segment_.size() == segment.entries)
+      read == segment.entries)
     return true;
   // Bytes that changed since they were read through, and were checked then, are not undone:
   // neither are the entries before them.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,10 @@ class JournalWriter {
   // that may be cut.
   ErrorCode Add(std::vector<JournalEntry> entries);
   ErrorCode Flush();
+  // The move of an entry added earlier did not take place after all: the ghost stayed where it
+  // was. Said with the next batch's lines, or at the end, so that it costs no flush of its own; a
+  // run cut short before then leaves the undo to find the ghost where it is.
+  void Stayed(std::string oldPath, std::string newPath);
   // Closes the journal once its run is over, and writes its summary beside it when every batch
   // was written: a journal without one is read whole.
   void Finish();
@@ -99,8 +104,16 @@ class JournalWriter {
   FileSystem* fs_ = nullptr;
   std::unique_ptr<AppendFile> file_;
   std::string path_;
+  // Appends lines, or takes the file back to its bytes before them.
+  ErrorCode Append(std::string_view lines);
+  // Appends the lines of the moves that stayed, as a batch of their own.
+  ErrorCode AppendStayed();
+
   JournalHeader header_;
-  std::size_t ghosts_ = 0;
+  std::size_t ghosts_ = 0;        // the ghosts of its whole batches that moved
+  std::uint64_t written_ = 0;     // the bytes of its whole lines
+  std::string stayed_;            // the lines of the moves that stayed, not yet appended
+  std::size_t stayedGhosts_ = 0;  // how many
   ErrorCode failed_ = kSuccess;
 };
 
@@ -135,8 +148,9 @@ class JournalEntries {
  public:
   using Each = std::function<void(const JournalEntry& entry)>;
 
-  // Gives every entry of the journal's whole batches to each, in order, the header known by then.
-  // An error reading the file leaves the journal damaged, its entries those read before it.
+  // Gives every entry of the journal's whole batches to each, in order, the header known by then;
+  // those whose move a later line says stayed after all too, which Previous then leaves out. An
+  // error reading the file leaves the journal damaged, its entries those read before it.
   ErrorCode Start(FileSystem& fs, const Journal& journal, const Each& each);
   const JournalHeader& Header() const { return header_; }
   bool Damaged() const { return damaged_; }
@@ -169,6 +183,7 @@ class JournalEntries {
   std::unique_ptr<SourceFile> file_;
   std::vector<Segment> segments_;
   std::vector<JournalEntry> segment_;  // the entries of the segment read last, not yet given
+  std::set<std::string> stayed_;       // the moves that stayed after all, as recorded
 };
 
 // The journals in the state folder, oldest first: in the order of their numbers, after those of

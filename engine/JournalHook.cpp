@@ -28,4 +28,10 @@ ErrorCode JournalHook::BeforeNewNames(const std::vector<MoveJob*>& moves) {
   return journal_.Flush();
 }
 
+void JournalHook::AfterMoves(const std::vector<MoveJob*>& moves) {
+  if (!journal_.IsOpen()) return;
+  for (const MoveJob* move : moves)
+    if (move->result.move != kSuccess) journal_.Stayed(move->from, move->to);
+}
+
 }  // namespace korvane

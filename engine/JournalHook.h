@@ -17,6 +17,8 @@ class JournalHook : public BatchHook {
   explicit JournalHook(JournalWriter& journal) : journal_(journal) {}
 
   ErrorCode BeforeNewNames(const std::vector<MoveJob*>& moves) override;
+  // The journal learns which recorded moves did not take place after all.
+  void AfterMoves(const std::vector<MoveJob*>& moves) override;
   std::string Where() const override { return journal_.Path(); }
 
  private:

@@ -26,11 +26,13 @@ void JournalRecords::Read(FileSystem& fs) {
   if (fs.StateFolder(folder, false) != kSuccess || ReadRuns(fs, folder, runs) != kSuccess) return;
   for (const Journal& run : runs) {
     if (run.undone || run.path == own_) continue;
+    // Read through first; then only the moves that did not stay after all.
     JournalEntries entries;
-    entries.Start(fs, run, [&](const JournalEntry& entry) {
-      records_.emplace(KeyOf(entry.oldPath, entry.newPath),
-                       Record{entry.kind, entry.moved, entry.rewrite.size, entry.rewrite.hash});
-    });
+    entries.Start(fs, run, [](const JournalEntry&) {});
+    for (std::vector<JournalEntry> group; entries.Previous(1024, group);)
+      for (const JournalEntry& entry : group)
+        records_.emplace(KeyOf(entry.oldPath, entry.newPath),
+                         Record{entry.kind, entry.moved, entry.rewrite.size, entry.rewrite.hash});
   }
 }
 

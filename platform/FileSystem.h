@@ -83,6 +83,9 @@ class AppendFile {
   virtual ~AppendFile() = default;
   virtual ErrorCode Append(std::string_view bytes) = 0;
   virtual ErrorCode Flush() = 0;
+  // Takes the file back to its first size bytes, so that what a failed append left of its bytes
+  // goes: it needs no room on the disk.
+  virtual ErrorCode CutBack(std::uint64_t size) = 0;
 };
 
 // How a move with a rewrite ended.

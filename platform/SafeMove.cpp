@@ -372,6 +372,11 @@ ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook, Mo
     });
   }
   for (MoveJob* job : going) job->copy.reset();
+  if (hook != nullptr)
+    GuardedCall([&] {
+      hook->AfterMoves(going);
+      return kSuccess;
+    });
   return kSuccess;
 }
 

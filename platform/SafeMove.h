@@ -65,6 +65,9 @@ class BatchHook {
  public:
   virtual ~BatchHook() = default;
   virtual ErrorCode BeforeNewNames(const std::vector<MoveJob*>& moves) = 0;
+  // Told once the batch is over of the same moves, each with how it ended: one that failed after
+  // all left its file where it was.
+  virtual void AfterMoves(const std::vector<MoveJob*>&) {}
   // Where it keeps what it is told: named when it fails.
   virtual std::string Where() const { return {}; }
 };

@@ -36,6 +36,11 @@ class PosixAppendFile : public AppendFile {
     return kSuccess;
   }
   ErrorCode Flush() override { return korvane::Flush(fd_.Get()); }
+  ErrorCode CutBack(std::uint64_t size) override {
+    while (ftruncate(fd_.Get(), static_cast<off_t>(size)) != 0)
+      if (errno != EINTR) return LastError();
+    return kSuccess;
+  }
 
  private:
   FileDescriptor fd_;

@@ -24,6 +24,13 @@ class Win32AppendFile : public AppendFile {
 
   ErrorCode Append(std::string_view bytes) override { return WriteAll(handle_.Get(), bytes); }
   ErrorCode Flush() override { return FlushFileBuffers(handle_.Get()) ? kSuccess : LastError(); }
+  ErrorCode CutBack(std::uint64_t size) override {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(size);
+    return SetFilePointerEx(handle_.Get(), at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_.Get())
+               ? kSuccess
+               : LastError();
+  }
 
  private:
   Handle handle_;
@@ -69,9 +76,16 @@ ErrorCode Win32FileSystem::StateFolder(std::string& folder, bool make) {
 ErrorCode Win32FileSystem::OpenAppendFile(const std::string& path, bool create,
                                           std::unique_ptr<AppendFile>& file) {
   const HANDLE handle =
-      CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                  create ? CREATE_NEW : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA, FILE_SHARE_READ,
+                  nullptr, create ? CREATE_NEW : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
+  // Writes go where the file pointer is, which only this handle moves: to the end, as appends,
+  // and back where a cut left the file.
+  if (LARGE_INTEGER none{}; !create && !SetFilePointerEx(handle, none, nullptr, FILE_END)) {
+    const ErrorCode code = LastError();
+    CloseHandle(handle);
+    return code;
+  }
   file = std::make_unique<Win32AppendFile>(handle);
   return kSuccess;
 }

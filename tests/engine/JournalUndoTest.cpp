@@ -305,22 +305,21 @@ TEST_P(FullJournalDisk, StopsTheRunAndClaimsOnlyWhatMoved) {
     EXPECT_FALSE(stdfs::exists(New(name))) << name;
   }
 
+  // What the full disk let through of the batch's lines is taken back: the journal is whole, and
+  // true.
   Journal journal;
   ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
-  // Not a byte of the batch written leaves a journal whole, and true.
-  const bool torn = GetParam().first + GetParam().second > 0;
-  EXPECT_EQ(journal.damaged, torn);
+  EXPECT_FALSE(journal.damaged);
   ASSERT_EQ(journal.entries.size(), 2u);
   EXPECT_EQ(journal.entries[1].newPath, New("b.boo_01"));
-  // Undone once space is freed, every ghost that moved is back, yet damage keeps the undo from
-  // being complete.
+  // Undone once space is freed, every ghost that moved is back, and the run is undone.
   fs.room = static_cast<std::size_t>(-1);
   const UndoResult result = UndoRun(fs, journal, false);
-  EXPECT_EQ(result.Complete(), !torn);
+  EXPECT_TRUE(result.Complete());
   EXPECT_EQ(ReadBytes(Old("a.boo_01")), "ghost a.boo_01");
   EXPECT_EQ(ReadBytes(Old("b.boo_01")), "ghost b.boo_01");
   ASSERT_EQ(ReadJournal(fs, writer.Path(), journal), kSuccess);
-  EXPECT_EQ(journal.undone, !torn);
+  EXPECT_TRUE(journal.undone);
 }
 
 // Nothing of the batch fits; cut inside its first line; after its first whole line; after its

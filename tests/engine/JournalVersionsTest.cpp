@@ -86,6 +86,21 @@ const VersionCase kVersions[] = {
      "rewritten\tsize=23\told=ghosts/bigmap01.grec\tnew=system/ghosts/bigmaptv_ral_01.grec\t"
      "readonly=0\tinsertion=tv_ral_\tat=6\tends=1\thash={hash}\tencoding=latin1\t\n"
      "batch\tghosts=2\tseconds=1\t\n"},
+    // A third ghost whose move the first batch recorded stayed after all, as the second batch says:
+    // the run is the same two ghosts.
+    {"Version6WithAGhostThatStayed",
+     "korvane-journal\t6\ttime=1765850000\told={old}\tnew={new}\t\n"
+     "folder\tpath=ghosts\tmode=755\t\n"
+     "place\tpath={old}{/}ghosts\treal={old}{/}ghosts\t\n"
+     "moved\told=ghosts/a.boo_01\tnew=system/ghosts/a_tv_ral.boo_01\tkind=file\tsize=9\t"
+     "modified={modified}\tmode=644\t\n"
+     "moved\told=ghosts/c.boo_01\tnew=system/ghosts/c_tv_ral.boo_01\tkind=file\tsize=9\t"
+     "modified={modified}\tmode=644\t\n"
+     "batch\tghosts=2\t\n"
+     "stayed\told=ghosts/c.boo_01\tnew=system/ghosts/c_tv_ral.boo_01\t\n"
+     "rewritten\told=ghosts/bigmap01.grec\tnew=system/ghosts/bigmaptv_ral_01.grec\treadonly=0\t"
+     "insertion=tv_ral_\tat=6\tends=1\tsize=23\thash={hash}\t\n"
+     "batch\tghosts=1\t\n"},
 };
 
 class JournalOfAVersion : public testing::TestWithParam<VersionCase> {

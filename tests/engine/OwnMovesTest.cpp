@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Journal.h"
 #include "engine/Preview.h"
+#include "engine/RunHistory.h"
 #include "engine/Undo.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
+#include "tests/support/FaultInjectingFileSystem.h"
 
 namespace korvane::test {
 namespace {
@@ -145,6 +149,48 @@ TEST_P(CutShortRun, IsCompletedOnlyWhileItsJournalStands) {
     EXPECT_EQ(ReadBytes(ghost.newPath), ghost.converted);
   }
   EXPECT_TRUE(at.converter.LastReport().SafeToDelete());
+}
+
+// Moves that fail after their journal line is written (a name taken meanwhile, an old name that
+// cannot be removed): the journal says they stayed, so that the history counts the ghosts that
+// moved and the undo, which puts back every one of them, marks the run undone.
+TEST(JournalOfARun, SaysWhichGhostsStayedAfterAll) {
+  PosixFileSystem real;
+  FaultInjectingFileSystem fs(real);
+  Installation at{fs};
+  setenv("XDG_STATE_HOME", (at.dir / "state").c_str(), 1);
+  at.converter.WriteJournals(true);
+  const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
+  fs.FailNth(FaultInjectingFileSystem::Op::kRename, 1, kFileExists);
+  fs.FailNth(FaultInjectingFileSystem::Op::kRemove, 1, ErrorCode::FromSystem(EPERM));
+  at.converter.OnConvert();
+  unsetenv("XDG_STATE_HOME");
+
+  std::set<std::string> stayed;
+  for (const RunEvent& event : at.events.events)
+    if (event.kind == RunEvent::Kind::kGhostFailed) stayed.insert(event.from);
+  ASSERT_EQ(stayed.size(), 2u) << testing::PrintToString(at.events.events);
+  const std::size_t moved = static_cast<std::size_t>(at.converter.LastReport().Moved());
+  EXPECT_EQ(moved + stayed.size(), ghosts.size());
+  Journal journal;
+  ASSERT_EQ(ReadJournal(real, at.converter.LastJournal(), journal), kSuccess);
+  EXPECT_FALSE(journal.damaged);
+  EXPECT_EQ(journal.entries.size(), moved);
+  for (const JournalEntry& entry : journal.entries) EXPECT_FALSE(stayed.contains(entry.oldPath));
+  std::vector<Journal> runs;
+  ASSERT_EQ(ReadRuns(real, at.dir / "state/Korvane", runs), kSuccess);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].ghosts, moved);
+
+  const UndoResult undone = UndoRun(real, runs[0], false);
+  EXPECT_TRUE(undone.Complete());
+  EXPECT_EQ(undone.Looked(), moved);
+  for (const Ghost& ghost : ghosts) {
+    EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
+    EXPECT_FALSE(stdfs::exists(PathOf(ghost.newPath))) << ghost.newPath;
+  }
+  ASSERT_EQ(ReadRuns(real, at.dir / "state/Korvane", runs), kSuccess);
+  EXPECT_TRUE(runs[0].undone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journal, CutShortRun, testing::Bool(),

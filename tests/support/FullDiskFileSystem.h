@@ -37,14 +37,24 @@ class FullDiskFileSystem : public FileSystemWrapper {
     ErrorCode Append(std::string_view bytes) override {
       const std::size_t fits = std::min(room_, bytes.size());
       room_ -= fits;
+      written_ += fits;
       if (ErrorCode code = real_->Append(bytes.substr(0, fits))) return code;
       return fits == bytes.size() ? kSuccess : kDiskFull;
     }
     ErrorCode Flush() override { return real_->Flush(); }
+    // The bytes cut make room again.
+    ErrorCode CutBack(std::uint64_t size) override {
+      if (size < written_) {
+        room_ += static_cast<std::size_t>(written_ - size);
+        written_ = size;
+      }
+      return real_->CutBack(size);
+    }
 
    private:
     std::unique_ptr<AppendFile> real_;
     std::size_t& room_;
+    std::uint64_t written_ = 0;
   };
 };
 
