@@ -27,12 +27,12 @@ std::string NameKey(std::string name, bool ignoreCase) {
   return name;
 }
 
-// A .grec's text, read as the run reads it: its first word before and after, or why it moves
-// as it is.
+// A .grec's text, read as the run reads it: its first word before and after, why it moves as it
+// is, or why it stays (a text that cannot be read waits for a later run).
 void ExamineText(FileSystem& fs, PlannedGhost& ghost, FirstWordRewrite& rewrite) {
   ContentRewrite::Verdict verdict = ContentRewrite::Verdict::kKeep;
   if (const ErrorCode code = fs.Inspect(ghost.from, rewrite, verdict)) {
-    ghost.notEdited = code;
+    ghost.refused = code;
     return;
   }
   if (verdict != ContentRewrite::Verdict::kRewrite) {
@@ -287,7 +287,7 @@ bool PlanNext(FileSystem& fs, ConversionPlan& plan, PlannedGhost& ghost) {
       ghost.refused = ExceptionCode(failure);
     }
     if (ghost.Moves()) ++plan.totals[plan.pass];
-    if (!ghost.Moves() || ghost.notEdited != kSuccess || ghost.noFirstWord) plan.errors = true;
+    if (!ghost.Moves() || ghost.noFirstWord) plan.errors = true;
     return true;
   }
   return false;

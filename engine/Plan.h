@@ -53,11 +53,10 @@ struct PlannedGhost {
   // Known before anything moves:
   ErrorCode refused = kSuccess;  // why it stays where it is: a taken name, a name too long...
   Unmovable unmovable = Unmovable::kNo;  // or this, the program's own reason
-  bool completes = false;          // its new name holds its conversion, landed by a run cut short
-  bool rewritten = false;          // a .grec whose first word is rewritten
-  ErrorCode notEdited = kSuccess;  // a .grec moved as it is: why its text cannot be read
-  bool noFirstWord = false;        // a .grec moved as it is: its text has no first word to tag
-  std::string wordBefore;          // the first word, before and after (shortened when long)
+  bool completes = false;    // its new name holds its conversion, landed by a run cut short
+  bool rewritten = false;    // a .grec whose first word is rewritten
+  bool noFirstWord = false;  // a .grec moved as it is: its text has no first word to tag
+  std::string wordBefore;    // the first word, before and after (shortened when long)
   std::string wordAfter;
 
   bool Moves() const { return refused == kSuccess && unmovable == Unmovable::kNo; }

@@ -35,8 +35,7 @@ Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std:
 }
 
 bool HasProblem(const PlannedGhost& ghost) {
-  return ghost.unmovable != Unmovable::kNo || ghost.refused != kSuccess ||
-         ghost.notEdited != kSuccess || ghost.noFirstWord;
+  return ghost.unmovable != Unmovable::kNo || ghost.refused != kSuccess || ghost.noFirstWord;
 }
 
 PlanOutline OutlineOf(const Preview& preview) {

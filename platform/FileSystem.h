@@ -265,8 +265,9 @@ class FileSystem {
   ErrorCode Move(const std::string& from, const std::string& to, MoveHook* hook = nullptr);
   // Moves a file with its content rewritten. The rewritten file keeps its owner where the
   // program may set it, and its permissions with the read-only state cleared (or set, as the
-  // rewrite says). A file the rewrite keeps, that is not a regular file or cannot be read, or
-  // whose rewritten copy cannot be written, is moved as it is, and the result says why.
+  // rewrite says). A file the rewrite keeps, or a link, is moved as it is, and the result says
+  // why; a regular file that cannot be read, or whose rewritten copy cannot be written, stays
+  // where it is, and the move fails with the reason.
   RewrittenMove MoveRewritten(const std::string& from, const std::string& to,
                               ContentRewrite& rewrite, MoveHook* hook = nullptr);
   // Shows a regular file's content to a rewrite, from its start, until it answers; changes

@@ -127,6 +127,9 @@ void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes, MoveRecords* record
   if (job.rewrite != nullptr) {
     ContentRewrite::Verdict verdict = ContentRewrite::Verdict::kKeep;
     const ErrorCode code = opened != kSuccess ? opened : Examine(*source, *job.rewrite, verdict);
+    // A file whose text could not be read stays where it is, to be rewritten by a later run: moved
+    // as it is, it would never be. A link has no text of its own to read, and moves as it is.
+    if (code != kSuccess && job.facts.source.kind == Kind::kFile) return Fail(job, code);
     if (code != kSuccess)
       job.result = {kSuccess, Content::kNotRewritten, code};
     else if (verdict != ContentRewrite::Verdict::kRewrite)
@@ -144,17 +147,10 @@ void Prepare(FileSystem& fs, MoveJob& job, Volumes& volumes, MoveRecords* record
   }
 
   if (job.facts.rewritten) {
-    const ErrorCode code = WriteCopy(fs, *source, job, false);
-    if (code == kSuccess) {
-      job.step = Step::kCopy;
-      return;
-    }
-    // A move that must rewrite stays where it is; for the others, a copy that cannot be written
-    // (a full disk) leaves the text as it is, not the file behind.
-    if (job.onlyRewritten) return Fail(job, code);
-    job.copy.reset();
-    job.facts.rewritten = false;
-    job.result = {kSuccess, Content::kNotRewritten, code};
+    // A rewritten copy that cannot be written (a full disk) leaves the file where it is, whole.
+    if (const ErrorCode code = WriteCopy(fs, *source, job, false)) return Fail(job, code);
+    job.step = Step::kCopy;
+    return;
   }
   source.reset();
   if (volumes.Another(job.to, job.facts.source)) return CopyAcross(fs, job);

@@ -16,9 +16,9 @@ struct MoveJob {
   std::string from;
   std::string to;
   ContentRewrite* rewrite = nullptr;  // the content's rewrite; none: moved as it is
-  // Moved only when the rewrite rewrites it: a file it keeps, or that cannot be read, stays where
-  // it is (the move fails with kInvalidData, or with the reason it could not be read); so does one
-  // whose rewritten copy cannot be written.
+  // A regular file whose content cannot be read, or whose rewritten copy cannot be written, stays
+  // where it is, the move failing with the reason; one whose content the rewrite keeps (or a link,
+  // which has none to read) is moved as it is, unless onlyRewritten: then it stays too.
   bool onlyRewritten = false;
   // Moved only when it is a regular file; anything else stays where it is (kNotRegular), and
   // notAFile says so.

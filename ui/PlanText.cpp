@@ -10,7 +10,6 @@ std::string ProblemOf(const PlannedGhost& ghost) {
   if (ghost.refused == kFileExists) return "destination taken";
   if (ghost.refused == kNameTooLong) return "name too long";
   if (ghost.refused != kSuccess) return ghost.refused.Text();
-  if (ghost.notEdited != kSuccess) return "not edited: " + ghost.notEdited.Text();
   if (ghost.noFirstWord) return "no first word to tag";
   return {};
 }

@@ -24,7 +24,8 @@ ErrorCode CreateFreshFile(const std::string& folder, std::string (*name)(), mode
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::string fresh = folder + name();
     // O_EXCL: an existing file is never reused.
-    fd.Reset(open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions));
+    fd.Reset(OpenRetried(
+        [&] { return open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions); }));
     if (fd.IsOpen()) {
       path = std::move(fresh);
       return kSuccess;

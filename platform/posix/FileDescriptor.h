@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -33,6 +34,16 @@ class FileDescriptor {
  private:
   int fd_ = -1;
 };
+
+// Opens through interruptions: a signal that arrives while an open waits (on a network or FUSE
+// volume) is no failure. The call is open or openat with its arguments.
+template <typename Open>
+int OpenRetried(Open open) {
+  for (;;) {
+    const int fd = open();
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
 
 // Creates a file for writing under a fresh name that `name` gives, never reusing an existing
 // file: folder (empty for the working folder, else ending with a separator) and the name make

@@ -1,5 +1,6 @@
 #include "platform/posix/HeldFolders.h"
 
+#include "platform/posix/FileDescriptor.h"
 #include "platform/posix/PosixFileSystem.h"
 
 #include <errno.h>
@@ -29,7 +30,8 @@ HeldFolders::Held* HeldFolders::Find(std::string_view folder) {
     if (held.folder == folder) return &held;
   if (held_.size() == kMostHeld) return nullptr;
   // Opened to be read, as a flush of the folder needs; one that may not be read is walked.
-  const int fd = open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenRetried(
+      [&] { return open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) return nullptr;
   return &held_.emplace_back(Held{std::string(folder), fd, -1, {}});
 }

@@ -40,7 +40,7 @@ bool MarkedToFoldCase(int folder) {
 // The folder, or else its nearest existing ancestor: where a folder made at that path would be.
 ErrorCode OpenNearestFolder(std::string path, FileDescriptor& fd) {
   for (;;) {
-    fd.Reset(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fd.Reset(OpenRetried([&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
     if (fd.IsOpen()) return kSuccess;
     if (errno != ENOENT) return LastError();
     std::string above = FolderOf(path);
@@ -64,7 +64,8 @@ std::string FlippedCase(std::string name) {
 // Two listed names that differ by case alone show it does not either. Nothing when no name tells.
 // The file's identity cannot tell it instead: FUSE drivers number each name they are asked for.
 std::optional<bool> ShownByNames(int folder) {
-  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int listing =
+      OpenRetried([&] { return openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (listing < 0) return std::nullopt;
   DIR* dir = fdopendir(listing);
   if (dir == nullptr) {
@@ -92,7 +93,8 @@ bool FoldsCaseByItsNames(FileDescriptor& fd) {
   if (fstat(fd.Get(), &level) != 0) return true;
   for (;;) {
     if (const std::optional<bool> shown = ShownByNames(fd.Get())) return *shown;
-    fd.Reset(openat(fd.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fd.Reset(
+        OpenRetried([&] { return openat(fd.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
     struct stat above;
     // Past the volume's root, or the system's.
     if (!fd.IsOpen() || fstat(fd.Get(), &above) != 0 || above.st_dev != level.st_dev ||

@@ -57,7 +57,8 @@ ErrorCode PosixFileSystem::SetPermissions(const std::string& path, std::uint32_t
 ErrorCode PosixFileSystem::LockFolder(const std::string& folder,
                                       std::unique_ptr<FolderLock>& lock) {
   lock.reset();
-  FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor fd(
+      OpenRetried([&] { return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!fd.IsOpen()) return LastError();
   while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
     if (errno != EINTR) return errno == EWOULDBLOCK ? kLockHeld : LastError();
@@ -67,7 +68,8 @@ ErrorCode PosixFileSystem::LockFolder(const std::string& folder,
 }
 
 void PosixFileSystem::RemoveTemporaries(const std::string& folder) {
-  FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor fd(
+      OpenRetried([&] { return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!fd.IsOpen()) return;
   DIR* dir = fdopendir(fd.Get());
   if (dir == nullptr) return;

@@ -55,7 +55,8 @@ ErrorCode PosixFileSystem::FlushCopies(const std::vector<NewCopy*>& copies) {
 }
 
 ErrorCode PosixFileSystem::FlushFile(const std::string& path) {
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor fd(OpenRetried(
+      [&] { return open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
   if (!fd.IsOpen()) return LastError();
   return Flush(fd.Get());
 }
@@ -67,7 +68,8 @@ ErrorCode PosixFileSystem::FlushFolder(const std::string& folder) {
   // A held folder is flushed through the descriptor that holds it.
   if (at.folder != AT_FDCWD && at.name[0] == '.' && at.name[1] == '\0')
     return korvane::FlushFolder(at.folder);
-  FileDescriptor fd(openat(at.folder, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor fd(
+      OpenRetried([&] { return openat(at.folder, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (!fd.IsOpen()) return LastError();
   return korvane::FlushFolder(fd.Get());
 }

@@ -36,7 +36,9 @@ ErrorCode PosixNewCopy::CreateFor(const std::string& target, mode_t permissions)
   const PathAt folder = HeldFolders::Resolve(folderPath_);
   inMemory_ = HeldFolders::InMemoryOnly(folderPath_);
   created_ = permissions;
-  file_.Reset(openat(folder.folder, folder.name, O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions));
+  file_.Reset(OpenRetried([&] {
+    return openat(folder.folder, folder.name, O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
+  }));
   if (!file_.IsOpen()) {
     if (!NoAnonymousFiles(errno)) return LastError();
     if (ErrorCode code = CreateNamed(permissions)) return code;

@@ -30,7 +30,8 @@ ErrorCode PosixSource::Open(const std::string& path, std::unique_ptr<PosixSource
   auto opened = std::make_unique<PosixSource>();
   // O_NONBLOCK: a FIFO under a ghost's name must not hang the program.
   const PathAt at = HeldFolders::Resolve(path);
-  opened->fd_.Reset(openat(at.folder, at.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  opened->fd_.Reset(OpenRetried(
+      [&] { return openat(at.folder, at.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
   if (!opened->fd_.IsOpen()) return LastError();
   if (fstat(opened->fd_.Get(), &opened->stat_) != 0) return LastError();
   const mode_t mode = opened->stat_.st_mode;

@@ -76,7 +76,7 @@ ErrorCode PosixFileSystem::StateFolder(std::string& folder, bool make) {
 ErrorCode PosixFileSystem::OpenAppendFile(const std::string& path, bool create,
                                           std::unique_ptr<AppendFile>& file) {
   const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
-  const int fd = open(path.c_str(), flags, 0600);
+  const int fd = OpenRetried([&] { return open(path.c_str(), flags, 0600); });
   if (fd < 0) return LastError();
   file = std::make_unique<PosixAppendFile>(fd);
   // A new file's name must survive a power cut as its content will.

@@ -90,7 +90,8 @@ ErrorCode RenameOverClaim(const std::string& from, const std::string& to, bool f
   if (folder) {
     if (mkdir(to.c_str(), 0700) != 0) code = LastError();
   } else {
-    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = OpenRetried(
+        [&] { return open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
     if (fd < 0)
       code = LastError();
     else
@@ -107,7 +108,8 @@ ErrorCode RenameOverClaim(const std::string& from, const std::string& to, bool f
 // The name a record claims and the path of its move's source; nothing when the file is no
 // record.
 std::optional<std::pair<std::string, std::string>> ReadClaimRecord(int folder, const char* name) {
-  FileDescriptor fd(openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor fd(OpenRetried(
+      [&] { return openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
   struct stat status;
   if (!fd.IsOpen() || fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
       status.st_size > kLongestRecord)

@@ -23,12 +23,14 @@ struct OpCase {
   bool raisesErrorFlag;
 };
 
-constexpr std::array<OpCase, 7> kOps = {{
+constexpr std::array<OpCase, 8> kOps = {{
     // A search for one of the installation's folders that fails leaves its name as written; a
     // pass whose search fails is reported: its ghosts stay where they are.
     {Op::kFind, "Find", true},
     {Op::kRename, "Rename", true},
-    // A rewritten copy that cannot be made leaves the text as it was, reported.
+    // A text that cannot be read, or whose rewritten copy cannot be made, stays where it was,
+    // reported, for a rerun to convert.
+    {Op::kOpenSource, "OpenSource", true},
     {Op::kCreateCopy, "CreateCopy", true},
     {Op::kFlushCopies, "FlushCopies", true},
     {Op::kRemove, "Remove", true},
@@ -62,8 +64,8 @@ std::string PassPattern(const Ghost& ghost) {
 }
 
 // Each ghost is in exactly one place with the right bytes: untouched in the old folder with its
-// move or its pass's search told as failed, converted in the new one, or moved with its text as it
-// was and told so. Nothing else is left anywhere.
+// move or its pass's search told as failed, or converted in the new one; never moved with a text
+// that could have been rewritten. Nothing else is left anywhere.
 void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghosts) {
   using Kind = RunEvent::Kind;
   std::vector<std::string> expected = {"old/ghosts/readme.txt"};
@@ -77,10 +79,7 @@ void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghos
                   at.events.About(Kind::kSearchFailed, PassPattern(ghost)) != nullptr)
           << ghost.oldPath << testing::PrintToString(at.events.events);
     } else {
-      const RunEvent* moved = at.events.About(Kind::kGhostMoved, ghost.oldPath);
-      const bool notEdited =
-          moved != nullptr && moved->how.content != RewrittenMove::Content::kRewritten;
-      EXPECT_EQ(ReadBytes(ghost.newPath), notEdited ? ghost.bytes : ghost.converted);
+      EXPECT_EQ(ReadBytes(ghost.newPath), ghost.converted) << ghost.newPath;
     }
     expected.push_back(at.Relative(PathOf(atOld ? ghost.oldPath : ghost.newPath)));
   }
@@ -132,6 +131,11 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
         const bool raises = Raises(kOps[i], n, findPatterns);
         EXPECT_EQ(at.converter.LastReport().result.errors, raises);
         EXPECT_EQ(at.converter.LastReport().SafeToDelete(), !raises);
+        // A rerun, the fault gone, converts every ghost that stayed.
+        at.converter.OnConvert();
+        for (const Ghost& ghost : ghosts)
+          EXPECT_EQ(ReadBytes(ghost.newPath), ghost.converted) << ghost.newPath;
+        EXPECT_TRUE(at.converter.LastReport().SafeToDelete());
       }
     }
   }

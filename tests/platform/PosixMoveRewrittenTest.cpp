@@ -175,7 +175,8 @@ TEST(PosixMoveRewritten, KeepsTheOwnerWhenTheProgramMaySetIt) {
   EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-TEST(PosixMoveRewritten, MovesAsItIsWhenTheRewrittenCopyDoesNotFit) {
+// Moved as it is, it would never be rewritten by a later run: it stays, whole, for one.
+TEST(PosixMoveRewritten, StaysWhenTheRewrittenCopyDoesNotFit) {
   ScopedTmpfs volume(64 << 10);
   SKIP_UNLESS_MOUNTED(volume);
   const std::string ghost = "ghost " + std::string(40 << 10, 'x');
@@ -185,11 +186,9 @@ TEST(PosixMoveRewritten, MovesAsItIsWhenTheRewrittenCopyDoesNotFit) {
   UpperCase rewrite;
 
   const RewrittenMove moved = files.MoveRewritten(volume / "a.grec", volume / "b.grec", rewrite);
-  EXPECT_EQ(moved.move, kSuccess);
-  EXPECT_EQ(moved.content, Content::kNotRewritten);
-  EXPECT_EQ(moved.reason, kDiskFull);
-  EXPECT_EQ(ReadBytes(volume / "b.grec"), ghost);
-  EXPECT_EQ(ListNames(volume.Path()), std::vector<std::string>{"b.grec"});
+  EXPECT_EQ(moved.move, kDiskFull);
+  EXPECT_EQ(ReadBytes(volume / "a.grec"), ghost);
+  EXPECT_EQ(ListNames(volume.Path()), std::vector<std::string>{"a.grec"});
 }
 
 TEST(PosixMoveRewritten, LeavesTheGhostWhenNoCopyFitsOnTheOtherVolume) {

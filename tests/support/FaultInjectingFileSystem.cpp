@@ -74,4 +74,10 @@ ErrorCode FaultInjectingFileSystem::RealPath(const std::string& path, std::strin
   return Target().RealPath(path, real);
 }
 
+ErrorCode FaultInjectingFileSystem::OpenSource(const std::string& path,
+                                               std::unique_ptr<SourceFile>& file) {
+  if (ErrorCode code = Count(Op::kOpenSource)) return code;
+  return Target().OpenSource(path, file);
+}
+
 }  // namespace korvane::test

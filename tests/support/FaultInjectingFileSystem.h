@@ -22,6 +22,7 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
     kMakeFolder,
     kLockFolder,
     kRealPath,
+    kOpenSource,
     kCount
   };
 
@@ -48,6 +49,7 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   ErrorCode MakeFolder(const std::string& path) override;
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;
   ErrorCode RealPath(const std::string& path, std::string& real) override;
+  ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override;
 
  private:
   struct Fault {
