@@ -31,7 +31,8 @@ int RunDryConversion(const Options& options) {
   if (!CheckFolders(fs, ui, pair.oldRoot, pair.newRoot)) return kFolderCheck;
   RememberIfAsked(settings, options, pair);
   const Preview preview = PrintPlan(fs, pair.oldRoot, pair.newRoot, options.json);
-  if (!preview.busy.empty()) return kLocked;
+  if (preview.lockError == kLockHeld) return kLocked;
+  if (preview.lockError) return kRunErrors;
   return preview.plan.errors ? kRunErrors : kSuccess;
 }
 
@@ -75,7 +76,9 @@ int RunConvert(const Options& options) {
   converter.OnConvert();
   ui.Finish();
   if (converter.LastRun() == Converter::RunOutcome::kLocked) return kLocked;
-  if (converter.LastRun() == Converter::RunOutcome::kNoJournal) return kRunErrors;
+  if (converter.LastRun() == Converter::RunOutcome::kNoJournal ||
+      converter.LastRun() == Converter::RunOutcome::kNotReady)
+    return kRunErrors;
   if (ui.Declined()) {
     std::fputs("korvane-cli: not converted; nothing was changed\n", stderr);
     return kRunErrors;

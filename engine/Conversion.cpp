@@ -69,22 +69,36 @@ std::int32_t ConversionReport::Moved() const {
 ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
                          const std::vector<RunEvents*>& listeners) {
   ConversionReport report;
-  // Only the last level is made: the folder checks found system when the pair was accepted. A
-  // folder that cannot be made shows as a failed move of each ghost.
   std::string destination = WrittenNewGhostFolder(request.newRoot);
   RunLocks locks;
   const Passes passes = PlanPasses(fs, request.oldRoot);
+  // No ghost moves before the run holds its folders, nor unless it does: a refused run changes
+  // nothing.
+  const auto refuse = [&](ConversionReport::Outcome outcome, ErrorCode code) {
+    report.outcome = outcome;
+    report.busy = locks.busy;
+    report.into = locks.into;
+    report.folderError = code;
+    return report;
+  };
   bool prepared = true;
   try {
     destination = NewGhostFolder(fs, request.newRoot);
-    if (fs.EntryExists(destination) != kSuccess) fs.MakeFolder(destination);
-    // One run at a time converts into a folder or out of one. A folder that cannot be locked at
-    // all (some network shares) is converted unlocked: each ghost's move is safe on its own.
-    if (LockRun(fs, destination, passes, locks) == kLockHeld) {
-      report.outcome = ConversionReport::Outcome::kLocked;
-      report.busy = locks.busy;
-      report.into = locks.into;
-      return report;
+    // One run at a time converts into a folder or out of one.
+    if (const ErrorCode code = LockRun(fs, destination, passes, locks))
+      return refuse(code == kLockHeld ? ConversionReport::Outcome::kLocked
+                                      : ConversionReport::Outcome::kNotLocked,
+                    code);
+    // Only the last level is made: the folder checks found system when the pair was accepted.
+    if (fs.EntryExists(destination) != kSuccess) {
+      if (const ErrorCode code = fs.MakeFolder(destination); code && code != kFileExists) {
+        locks.busy = destination;
+        return refuse(ConversionReport::Outcome::kNoGhostFolder, code);
+      }
+      if (const ErrorCode code = LockMadeFolder(fs, destination, locks))
+        return refuse(code == kLockHeld ? ConversionReport::Outcome::kLocked
+                                        : ConversionReport::Outcome::kNotLocked,
+                      code);
     }
     // What a run or an undo cut short left: its temporary files and the claims of its names.
     for (const std::string& folder : FoldersOfRun(destination, passes))

@@ -24,13 +24,17 @@ struct ConversionRequest {
 // What a conversion did, and what the user may do next.
 struct ConversionReport {
   enum class Outcome {
-    kDone,       // the plan was carried out
-    kLocked,     // another run holds busy: no ghost moved
-    kNoJournal,  // the journal could not be made in journalFolder: no ghost moved
+    kDone,           // the plan was carried out
+    kLocked,         // another run holds busy: no ghost moved
+    kNotLocked,      // busy could not be locked, for folderError: no ghost moved
+    kNoGhostFolder,  // the new ghost folder (busy) could not be made, for folderError: no ghost
+                     // moved
+    kNoJournal,      // the journal could not be made in journalFolder: no ghost moved
   };
   Outcome outcome = Outcome::kDone;
-  std::string busy;                   // kLocked: the folder another run holds
+  std::string busy;                   // kLocked, kNotLocked, kNoGhostFolder: the folder
   bool into = false;                  // kLocked: whether this run converts into it
+  ErrorCode folderError = kSuccess;   // kNotLocked, kNoGhostFolder: why
   std::string journalFolder;          // kNoJournal: where the journal was to be
   ErrorCode journalError = kSuccess;  // kNoJournal: why it could not be
   std::string journal;                // the journal written; none when no ghost moved

@@ -13,11 +13,10 @@ Preview PreviewConversion(FileSystem& fs, const std::string& oldRoot, const std:
   const std::string destination = NewGhostFolder(fs, newRoot);
   const Passes passes = PlanPasses(fs, oldRoot);
   RunLocks locks;
-  if (locking == PreviewLocks::kHold)
-    LockRun(fs, destination, passes, locks);
-  else
-    FindRunLock(fs, destination, passes, locks);
-  Preview preview{PlanConversion(fs, passes, destination, true), locks.busy, 0, {}};
+  const ErrorCode locked = locking == PreviewLocks::kHold
+                               ? LockRun(fs, destination, passes, locks)
+                               : FindRunLock(fs, destination, passes, locks);
+  Preview preview{PlanConversion(fs, passes, destination, true), locks.busy, locked, 0, {}};
   // A run completes only the moves that a journal records: so does its preview.
   JournalRecords records;
   preview.plan.records = &records;

@@ -19,12 +19,14 @@ enum class PreviewLocks { kHold, kLook };
 inline constexpr std::size_t kProblemsKept = 10;
 
 // A run's plan made as the run would make it. busy names the folder another run holds, when one
-// does: then nothing would move. No file is changed and no folder is made. Each ghost is told to
-// planned as soon as it is planned, and only the first ghosts with a problem are kept: a preview
-// of many ghosts holds no more than a run.
+// does, or that could not be locked (lockError): then nothing would move. No file is changed and no
+// folder is made. Each ghost is told to planned as soon as it is planned, and only the first ghosts
+// with a problem are kept: a preview of many ghosts holds no more than a run.
 struct Preview {
   ConversionPlan plan;
   std::string busy;
+  ErrorCode lockError =
+      kSuccess;  // why busy could not be locked; kLockHeld when another run holds it
   std::size_t ghostProblems = 0;            // ghosts that would not move as planned
   std::vector<PlannedGhost> firstProblems;  // the first kProblemsKept of them
 };

@@ -1,13 +1,26 @@
 #include "engine/RunLock.h"
 
+#include "platform/Path.h"
+
 namespace korvane {
 
 namespace {
-ErrorCode Busy(const std::string& folder, const std::string& destination, RunLocks& locks) {
+// Lets every lock go: held by another run, or not to be had, for code.
+ErrorCode Busy(const std::string& folder, const std::string& destination, RunLocks& locks,
+               ErrorCode code = kLockHeld) {
   locks = {};
   locks.busy = folder;
   locks.into = folder == destination;
-  return kLockHeld;
+  return code;
+}
+
+ErrorCode Lock(FileSystem& fs, const std::string& folder, const std::string& locked,
+               const std::string& destination, RunLocks& locks) {
+  std::unique_ptr<FolderLock> lock;
+  if (const ErrorCode code = fs.LockFolder(locked, lock))
+    return Busy(code == kLockHeld ? folder : locked, destination, locks, code);
+  locks.held.push_back(std::move(lock));
+  return kSuccess;
 }
 }  // namespace
 
@@ -15,13 +28,20 @@ ErrorCode LockRun(FileSystem& fs, const std::string& destination, const Passes& 
                   RunLocks& locks) {
   locks = {};
   for (const std::string& folder : FoldersOfRun(destination, passes)) {
-    if (fs.EntryExists(folder) != kSuccess) continue;
-    std::unique_ptr<FolderLock> lock;
-    const ErrorCode code = fs.LockFolder(folder, lock);
-    if (code == kLockHeld) return Busy(folder, destination, locks);
-    if (lock) locks.held.push_back(std::move(lock));
+    std::string locked = folder;
+    if (fs.EntryExists(folder) != kSuccess) {
+      // A run that will make the ghost folder holds its parent until then, so that it makes
+      // nothing while another run is about to.
+      locked = FolderOf(destination);
+      if (folder != destination || fs.EntryExists(locked) != kSuccess) continue;
+    }
+    if (const ErrorCode code = Lock(fs, folder, locked, destination, locks)) return code;
   }
   return kSuccess;
+}
+
+ErrorCode LockMadeFolder(FileSystem& fs, const std::string& destination, RunLocks& locks) {
+  return Lock(fs, destination, destination, destination, locks);
 }
 
 ErrorCode FindRunLock(FileSystem& fs, const std::string& destination, const Passes& passes,

@@ -13,14 +13,18 @@ namespace korvane {
 // two runs convert into one folder, nor out of one.
 struct RunLocks {
   std::vector<std::unique_ptr<FolderLock>> held;
-  std::string busy;   // the folder another run holds
+  std::string busy;   // the folder another run holds, or that could not be locked
   bool into = false;  // and whether the run converts into it
 };
 
-// kSuccess with every folder that exists locked (one that cannot be locked at all, as on some
-// network shares, is left unlocked), or kLockHeld, with nothing held, when another run holds one.
+// kSuccess with every folder that exists locked, and the new ghost folder, while it is still to be
+// made, held through its parent; or, with nothing held, kLockHeld when another run holds one, or
+// the reason one could not be locked: no run goes on unlocked.
 ErrorCode LockRun(FileSystem& fs, const std::string& destination, const Passes& passes,
                   RunLocks& locks);
+// Locks the new ghost folder once the run made it, beside the locks LockRun took; as LockRun
+// fails, nothing is held then.
+ErrorCode LockMadeFolder(FileSystem& fs, const std::string& destination, RunLocks& locks);
 // kLockHeld, with busy and into, when another run holds a folder of the run, else kSuccess; no lock
 // is held after, and the folders keep even their times.
 ErrorCode FindRunLock(FileSystem& fs, const std::string& destination, const Passes& passes,

@@ -312,7 +312,8 @@ std::size_t UndoResult::Back() const {
 }
 
 bool UndoResult::Complete() const {
-  if (locked || damaged || !missingRoot.empty() || !invalidPath.empty() || !linkedFolder.empty())
+  if (locked || lockError || damaged || !missingRoot.empty() || !invalidPath.empty() ||
+      !linkedFolder.empty())
     return false;
   return Back() == Looked();
 }
@@ -343,8 +344,12 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const Un
   RunLocks locks;
   const std::string destination = NewGhostFolder(fs, header.newRoot);
   const Passes passes = PlanPasses(fs, header.oldRoot);
-  if (LockRun(fs, destination, passes, locks) == kLockHeld) {
-    result.locked = true;
+  if (const ErrorCode code = LockRun(fs, destination, passes, locks)) {
+    result.locked = code == kLockHeld;
+    if (!result.locked) {
+      result.unlockedFolder = locks.busy;
+      result.lockError = code;
+    }
     return result;
   }
   if (!dryRun) {

@@ -32,6 +32,9 @@ struct UndoneGhost {
 
 struct UndoResult {
   bool locked = false;  // another run holds the folder: nothing was done
+  // A folder of the run that could not be locked, and why: nothing was done.
+  std::string unlockedFolder;
+  ErrorCode lockError = kSuccess;
   // The root of an installation of the run that is gone (the old one first): nothing was done.
   std::string missingRoot;
   bool oldRootMissing = false;  // it is the old installation's

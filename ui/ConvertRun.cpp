@@ -28,6 +28,14 @@ void Converter::OnConvert() {
                  " is running.\r\nNo ghost was converted. Try again when it is over.");
       lastRun_ = RunOutcome::kLocked;
       return;
+    case ConversionReport::Outcome::kNotLocked:
+    case ConversionReport::Outcome::kNoGhostFolder:
+      state.Warn(
+          std::string(report_.outcome == ConversionReport::Outcome::kNotLocked ? "Can't lock "
+                                                                               : "Can't create ") +
+          report_.busy + " -> " + report_.folderError.Text() + "\r\nNo ghost was converted.");
+      lastRun_ = RunOutcome::kNotReady;
+      return;
     case ConversionReport::Outcome::kNoJournal:
       state.Warn("Can't write the journal of this run in " + report_.journalFolder + " -> " +
                  report_.journalError.Text() +

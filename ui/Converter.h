@@ -31,6 +31,7 @@ class Converter {
     kNone,       // no Convert command yet
     kCancelled,  // the user did not confirm
     kLocked,     // another run was converting into or out of a folder of the pair
+    kNotReady,   // a folder of the pair could not be locked, or the new ghost folder made
     kNoJournal,  // the run's journal could not be written
     kDone        // the four passes ran
   };

@@ -16,7 +16,10 @@ std::string ProblemOf(const PlannedGhost& ghost) {
 
 std::vector<std::string> RunProblems(const Preview& preview) {
   std::vector<std::string> problems;
-  if (!preview.busy.empty()) problems.push_back("another run holds the lock of " + preview.busy);
+  if (preview.lockError == kLockHeld)
+    problems.push_back("another run holds the lock of " + preview.busy);
+  else if (preview.lockError)
+    problems.push_back("can't lock " + preview.busy + ": " + preview.lockError.Text());
   for (const PassPlan& pass : preview.plan.passes)
     if (pass.searchError != kSuccess)
       problems.push_back(pass.pattern + ": " + pass.searchError.Text());

@@ -54,6 +54,9 @@ std::string UndoRefusal(const UndoResult& result, const Journal& journal) {
   if (!result.invalidPath.empty())
     return "the journal " + journal.path + " is invalid: it names " + result.invalidPath +
            ", which is no ghost of the run's installations; nothing was changed";
+  if (result.lockError)
+    return "can't lock " + result.unlockedFolder + ": " + result.lockError.Text() +
+           "; nothing was changed";
   if (!result.linkedFolder.empty())
     return result.linkedFolder +
            " no longer leads to the folder the run worked in (a symbolic link?); nothing was "

@@ -21,6 +21,7 @@ struct OpCase {
   Op op;
   const char* name;
   bool raisesErrorFlag;
+  bool refusesTheRun = false;  // failing, it stops the run before any ghost moves
 };
 
 constexpr std::array<OpCase, 8> kOps = {{
@@ -34,10 +35,9 @@ constexpr std::array<OpCase, 8> kOps = {{
     {Op::kCreateCopy, "CreateCopy", true},
     {Op::kFlushCopies, "FlushCopies", true},
     {Op::kRemove, "Remove", true},
-    // Without the destination folder every move fails.
-    {Op::kMakeFolder, "MakeFolder", true},
-    // A folder that cannot be locked at all is converted unlocked.
-    {Op::kLockFolder, "LockFolder", false},
+    // No run goes on without its destination folder, nor unlocked.
+    {Op::kMakeFolder, "MakeFolder", true, true},
+    {Op::kLockFolder, "LockFolder", true, true},
 }};
 
 // The listing of the new ghost folder, which only spares looking at each new name: without it,
@@ -64,8 +64,8 @@ std::string PassPattern(const Ghost& ghost) {
 }
 
 // Each ghost is in exactly one place with the right bytes: untouched in the old folder with its
-// move or its pass's search told as failed, or converted in the new one; never moved with a text
-// that could have been rewritten. Nothing else is left anywhere.
+// move or its pass's search told as failed (or the run refused), or converted in the new one; never
+// moved with a text that could have been rewritten. Nothing else is left anywhere.
 void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghosts) {
   using Kind = RunEvent::Kind;
   std::vector<std::string> expected = {"old/ghosts/readme.txt"};
@@ -75,7 +75,8 @@ void ExpectEveryGhostOnce(const Installation& at, const std::vector<Ghost>& ghos
     ASSERT_NE(atOld, atNew) << ghost.oldPath;
     if (atOld) {
       EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
-      EXPECT_TRUE(at.events.About(Kind::kGhostFailed, ghost.oldPath) != nullptr ||
+      EXPECT_TRUE(at.converter.LastReport().outcome != ConversionReport::Outcome::kDone ||
+                  at.events.About(Kind::kGhostFailed, ghost.oldPath) != nullptr ||
                   at.events.About(Kind::kSearchFailed, PassPattern(ghost)) != nullptr)
           << ghost.oldPath << testing::PrintToString(at.events.events);
     } else {
@@ -129,8 +130,15 @@ TEST(ConvertFaultTest, LosesNoGhostWhicheverCallFails) {
         at.converter.OnConvert();
         ExpectEveryGhostOnce(at, ghosts);
         const bool raises = Raises(kOps[i], n, findPatterns);
-        EXPECT_EQ(at.converter.LastReport().result.errors, raises);
-        EXPECT_EQ(at.converter.LastReport().SafeToDelete(), !raises);
+        const ConversionReport& report = at.converter.LastReport();
+        EXPECT_EQ(report.outcome != ConversionReport::Outcome::kDone, kOps[i].refusesTheRun);
+        if (kOps[i].refusesTheRun) {
+          EXPECT_EQ(report.folderError, code);
+          EXPECT_TRUE(at.events.Ghosts().empty());
+        } else {
+          EXPECT_EQ(report.result.errors, raises);
+        }
+        EXPECT_EQ(report.SafeToDelete(), !raises);
         // A rerun, the fault gone, converts every ghost that stayed.
         at.converter.OnConvert();
         for (const Ghost& ghost : ghosts)

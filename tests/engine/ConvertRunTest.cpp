@@ -150,25 +150,23 @@ TEST_F(ConvertRunTest, ConvertsTheOnlyFileOfAGhostFolderOnce) {
   Report({1, 0, 0, 0});
 }
 
-TEST_F(ConvertRunTest, ReportsEachGhostWhenTheDestinationCannotBeMade) {
+// A destination folder that cannot be made stops the run before any ghost, with one error that
+// names the folder and its real cause, not a failure of each ghost.
+TEST_F(ConvertRunTest, StopsBeforeAnyGhostWhenTheDestinationCannotBeMade) {
   stdfs::remove(at.dir / "new/system");
   WriteBytes(at.Old("ghosts", "ab.grec"), "ab 1\r\n");
   WriteBytes(at.Old("ghosts_sib", "cd.boo_01"), "cd");
   at.converter.OnConvert();
-  EXPECT_FALSE(Report({0, 0, 0, 0}).SafeToDelete());
+  const ConversionReport& report = at.converter.LastReport();
+  EXPECT_EQ(report.outcome, ConversionReport::Outcome::kNoGhostFolder);
+  EXPECT_EQ(report.busy, at.New("").substr(0, at.New("").size() - 1));
   // The system's own code: the one it has for a missing folder on the way.
-  std::vector<std::pair<std::string, int>> failed;
-  for (const RunEvent& event : at.events.Ghosts()) {
-    EXPECT_EQ(event.kind, RunEvent::Kind::kGhostFailed) << event.from;
-    failed.emplace_back(event.from, event.code.Native());
-  }
-  const int missing = ErrorCode(kPathNotFound).Native();
-  EXPECT_EQ(failed, (std::vector<std::pair<std::string, int>>{
-                        {at.Old("ghosts", "ab.grec"), missing},
-                        {at.Old("ghosts_sib", "cd.boo_01"), missing}}));
-  // Nothing else is told as failing: each ghost's move fails on its own.
-  EXPECT_TRUE(at.events.Of(RunEvent::Kind::kPreparationFailed).empty());
-  EXPECT_TRUE(at.events.Of(RunEvent::Kind::kSearchFailed).empty());
+  EXPECT_EQ(report.folderError.Native(), ErrorCode(kPathNotFound).Native());
+  EXPECT_FALSE(report.SafeToDelete());
+  EXPECT_TRUE(at.events.events.empty());
+  ASSERT_FALSE(at.ui.calls.empty());
+  EXPECT_EQ(at.ui.calls.back().kind, UiCall::Kind::kWarn);
+  EXPECT_NE(at.ui.calls.back().text.find(report.busy), std::string::npos);
   EXPECT_EQ(at.AllFiles(), (Files{"old/ghosts/ab.grec", "old/ghosts_sib/cd.boo_01"}));
 }
 

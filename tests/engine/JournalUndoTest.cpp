@@ -25,6 +25,7 @@
 #include "platform/SafeMove.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
+#include "tests/support/FaultInjectingFileSystem.h"
 #include "tests/support/FullDiskFileSystem.h"
 #include "tests/support/TempDir.h"
 
@@ -385,8 +386,9 @@ TEST_F(JournalUndoTest, TheReportCountsOutcomesAndAJournalNeedsAMove) {
   // A ghost planned to move that fails leaves no journal either.
   stdfs::remove(PathOf(at.Old("ghosts", "xy.boo_01")));
   WriteBytes(at.Old("ghosts_sib", "cd.boo_01"), "cd");
-  stdfs::remove_all(at.dir / "new/system");
-  const ConversionReport third = Convert(fs, request, {});
+  FaultInjectingFileSystem failing(fs);
+  failing.FailNth(FaultInjectingFileSystem::Op::kRename, 1, kInputOutput);
+  const ConversionReport third = Convert(failing, request, {});
   unsetenv("XDG_STATE_HOME");
   EXPECT_EQ(third.Moved(), 0);
   EXPECT_EQ(third.failed, 1);

@@ -101,7 +101,7 @@ TEST(LockedDestinationTest, ASecondRunConvertsNothingUntilTheFirstEnds) {
 }
 
 // Two runs out of one old installation at once, each into a new installation of its own: the
-// second converts nothing while the first holds the old ghost folders.
+// second converts nothing, and makes nothing, while the first holds the old ghost folders.
 TEST(LockedDestinationTest, ASecondRunOutOfTheSameOldFoldersConvertsNothing) {
   PosixFileSystem fs;
   Installation first(fs);
@@ -118,7 +118,8 @@ TEST(LockedDestinationTest, ASecondRunOutOfTheSameOldFoldersConvertsNothing) {
                  " is running.\r\nNo ghost was converted. Try again when it is over."));
   EXPECT_EQ(second.converter.LastRun(), Converter::RunOutcome::kLocked);
   for (const Ghost& ghost : ghosts) EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
-  EXPECT_TRUE(ListNames(second.state.newRoot + "/system/ghosts").empty());
+  // A refused run leaves no trace: not even the ghost folder it would have made.
+  EXPECT_FALSE(stdfs::exists(second.state.newRoot + "/system/ghosts"));
 }
 
 // Where another run holds a lock while an undo starts, and whether the journal of the run to undo
