@@ -1,13 +1,15 @@
 #include "engine/UndoRewrite.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 ContentRewrite::Verdict UndoRewrite::Examine(std::string_view chunk, bool atEnd) {
   hash_.Add(chunk);
   // Rewritten as a trial, so that the bytes the insertion's place holds are seen to be the
   // insertion: a journal that names another place would cut other bytes out of the ghost.
-  std::string trial;
-  Rewrite(examined_, chunk, trial);
+  trial_.clear();
+  Rewrite(examined_, chunk, trial_);
   examined_ += chunk.size();
   if (!atEnd) return Verdict::kNeedMore;
   const bool same = examined_ == record_.size && hash_.Value() == record_.hash &&
@@ -59,7 +61,20 @@ void UndoRewrite::Rewrite(std::uint64_t offset, std::string_view chunk, std::str
     insertionFound_ = false;
     skipping_ = 0;
   }
-  for (const char c : chunk) Take(c, out);
+  out.reserve(out.size() + chunk.size());
+  for (std::size_t at = 0; at < chunk.size();) {
+    // Byte by byte only where a line end or the insertion is being read; the bytes up to the
+    // next CR go as they are, at once.
+    if (pendingCr_ || skipping_ > 0 || (!insertionSkipped_ && !record_.insertion.empty())) {
+      Take(chunk[at++], out);
+      continue;
+    }
+    const std::size_t cr = std::min(chunk.find('\r', at), chunk.size());
+    out.append(chunk.substr(at, cr - at));
+    written_ += cr - at;
+    at = cr;
+    if (at < chunk.size()) Take(chunk[at++], out);
+  }
   // A CR that ends the file has no LF to wait for.
   if (pendingCr_ && offset + chunk.size() >= record_.size) {
     pendingCr_ = false;

@@ -46,6 +46,7 @@ class UndoRewrite : public ContentRewrite {
   bool insertionSkipped_ = false;
   bool insertionFound_ = false;  // the bytes skipped are the insertion
   std::size_t skipping_ = 0;
+  std::string trial_;  // an examined chunk's bytes rewritten, kept for the next chunk's
 };
 
 }  // namespace korvane
