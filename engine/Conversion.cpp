@@ -42,9 +42,10 @@ class OutcomeCount : public RunEvents {
 
 // Makes the journal of a run of the passes, its header naming the folders as they are now.
 ErrorCode StartJournal(FileSystem& fs, const ConversionRequest& request, const Passes& passes,
-                       const std::string& destination, JournalWriter& journal,
+                       const std::string& destination, bool made, JournalWriter& journal,
                        std::string& folder) {
-  JournalHeader header{std::time(nullptr), request.oldRoot, request.newRoot, {}, {}};
+  JournalHeader header{std::time(nullptr), request.oldRoot, request.newRoot, {}, {}, {}};
+  if (made) header.madeFolder = destination;
   const std::vector<std::string> folders = FoldersOfRun(destination, passes);
   for (std::size_t each = 1; each < folders.size(); ++each) {
     const std::string& old = folders[each];
@@ -82,6 +83,7 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
     return report;
   };
   bool prepared = true;
+  bool made = false;
   try {
     destination = NewGhostFolder(fs, request.newRoot);
     // One run at a time converts into a folder or out of one.
@@ -95,6 +97,7 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
         locks.busy = destination;
         return refuse(ConversionReport::Outcome::kNoGhostFolder, code);
       }
+      made = true;
       if (const ErrorCode code = LockMadeFolder(fs, destination, locks))
         return refuse(code == kLockHeld ? ConversionReport::Outcome::kLocked
                                         : ConversionReport::Outcome::kNotLocked,
@@ -117,7 +120,7 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
   JournalWriter journal;
   if (request.writeJournal && plan.Ghosts() > 0) {
     report.journalError =
-        StartJournal(fs, request, passes, destination, journal, report.journalFolder);
+        StartJournal(fs, request, passes, destination, made, journal, report.journalFolder);
     if (report.journalError != kSuccess) {
       report.outcome = ConversionReport::Outcome::kNoJournal;
       return report;

@@ -31,6 +31,7 @@ constexpr std::string_view kRewritten = "rewritten";
 constexpr std::string_view kMoved = "moved";
 constexpr std::string_view kBatch = "batch";
 constexpr std::string_view kStayed = "stayed";
+constexpr std::string_view kMade = "made";
 constexpr std::string_view kFolder = "folder";
 constexpr std::string_view kPlace = "place";
 constexpr std::string_view kUndone = "undone";
@@ -219,6 +220,11 @@ struct Hexadecimal {
   std::uint64_t& value;
 };
 
+// The new ghost folder, made by the run.
+struct MadeFolder {
+  std::string path;
+};
+
 // A ghost of an earlier line of the journal whose move did not take place after all: it stayed.
 struct StayedMove {
   std::string oldPath;
@@ -360,6 +366,11 @@ void Describe(Fields& field, JournalEntry& entry) {
   field("ends", record.lineEnds);
   field("size", record.size);
   field("hash", Hexadecimal{record.hash});
+}
+
+template <typename Fields>
+void Describe(Fields& field, MadeFolder& made) {
+  field("path", made.path);
 }
 
 template <typename Fields>
@@ -652,6 +663,10 @@ bool JournalParser::Take(std::string_view line) {
     HandOn(batch_);
     batch_.clear();
     stayed_.clear();
+  } else if (fields[0] == kMade && version_ >= 6) {
+    MadeFolder made;
+    if (!DecodeLine(tags, made)) return false;
+    header.madeFolder = UnderRoot(header.newRoot, std::move(made.path));
   } else if (fields[0] == kStayed && version_ >= 6) {
     StayedMove stayed;
     if (!DecodeLine(tags, stayed)) return false;
@@ -710,6 +725,7 @@ ErrorCode ParseFile(SourceFile& file, std::uint64_t begin, std::uint64_t end,
 // Moves a header's folders from under its roots to under others, which it then names.
 void RelocateHeader(JournalHeader& header, const std::string& oldRoot, const std::string& newRoot) {
   for (RecordedFolder& folder : header.oldFolders) MoveUnder(folder.path, header.oldRoot, oldRoot);
+  MoveUnder(header.madeFolder, header.newRoot, newRoot);
   for (FolderPlace& place : header.places)
     for (std::string* path : {&place.path, &place.real}) {
       MoveUnder(*path, header.oldRoot, oldRoot);
@@ -758,6 +774,11 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
     EncodeLine(lines, {kFolder}, line);
   }
   for (FolderPlace place : header.places) EncodeLine(lines, {kPlace}, place);
+  if (!header.madeFolder.empty()) {
+    MadeFolder made{header.madeFolder};
+    MakeRelative(header.newRoot, made.path);
+    EncodeLine(lines, {kMade}, made);
+  }
   if (code == kSuccess) code = file_->Append(lines);
   if (code == kSuccess) code = file_->Flush();
   if (code == kSuccess) {

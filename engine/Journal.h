@@ -45,6 +45,9 @@ struct JournalHeader {
   std::string newRoot;
   std::vector<RecordedFolder> oldFolders;  // none in a journal before version 3
   std::vector<FolderPlace> places;         // none in a journal before version 4
+  // The new ghost folder, when the run made it: an undo that empties it removes it. None in a
+  // journal before version 6.
+  std::string madeFolder;
 };
 
 struct JournalEntry {

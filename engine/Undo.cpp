@@ -372,6 +372,10 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const Un
   result.damaged = entries.Damaged();
   if (!dryRun && result.Complete() && !journal.undone)
     result.markError = MarkUndone(fs, journal.path, static_cast<std::int64_t>(std::time(nullptr)));
+  // The ghost folder the run made goes too, once empty again and no longer held.
+  locks = {};
+  if (!dryRun && result.Complete() && !header.madeFolder.empty())
+    fs.RemoveEmptyFolder(header.madeFolder);
   return result;
 }
 

@@ -206,6 +206,8 @@ class FileSystem {
   virtual ErrorCode LinkTarget(const std::string& path, std::string& target) = 0;
   // Removes a file or link, read-only or not.
   virtual ErrorCode Remove(const std::string& path) = 0;
+  // Removes a folder only while it is empty.
+  virtual ErrorCode RemoveEmptyFolder(const std::string& path) = 0;
 
   // kSuccess when an entry of that exact name is there (a link is not followed), otherwise why
   // not: the code for a missing entry, a name too long...

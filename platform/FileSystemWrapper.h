@@ -44,6 +44,9 @@ class FileSystemWrapper : public FileSystem {
     return target_.LinkTarget(path, target);
   }
   ErrorCode Remove(const std::string& path) override { return target_.Remove(path); }
+  ErrorCode RemoveEmptyFolder(const std::string& path) override {
+    return target_.RemoveEmptyFolder(path);
+  }
   ErrorCode EntryExists(const std::string& path) override { return target_.EntryExists(path); }
   ErrorCode CanChange(const std::string& folder) override { return target_.CanChange(folder); }
   ErrorCode MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }

@@ -34,7 +34,7 @@ void WriteRuns(FileSystem& fs, const std::string& folder, std::size_t ghosts) {
   const std::string newGhosts = JoinPath(JoinPath(newRoot, "system"), "ghosts");
   for (int run = 0; run < kRuns; ++run) {
     JournalWriter writer;
-    if (writer.Create(fs, folder, {1765850000 + run, oldRoot, newRoot, {}, {}}) != kSuccess)
+    if (writer.Create(fs, folder, {1765850000 + run, oldRoot, newRoot, {}, {}, {}}) != kSuccess)
       Fail("a journal cannot be created");
     for (std::size_t first = 0; first < ghosts; first += kBatch) {
       std::vector<JournalEntry> entries(std::min(kBatch, ghosts - first));

@@ -103,4 +103,9 @@ ErrorCode PosixFileSystem::Remove(const std::string& path) {
   return unlinkat(at.folder, at.name, 0) == 0 ? kSuccess : LastError();
 }
 
+ErrorCode PosixFileSystem::RemoveEmptyFolder(const std::string& path) {
+  const PathAt at = HeldFolders::Resolve(path);
+  return unlinkat(at.folder, at.name, AT_REMOVEDIR) == 0 ? kSuccess : LastError();
+}
+
 }  // namespace korvane

@@ -25,6 +25,7 @@ class Win32FileSystem : public FileSystem {
   ErrorCode CopyLink(const std::string& from, const std::string& to) override;
   ErrorCode LinkTarget(const std::string& path, std::string& target) override;
   ErrorCode Remove(const std::string& path) override;
+  ErrorCode RemoveEmptyFolder(const std::string& path) override;
   ErrorCode EntryExists(const std::string& path) override;
   ErrorCode CanChange(const std::string& folder) override;
   ErrorCode MakeFolder(const std::string& path) override;

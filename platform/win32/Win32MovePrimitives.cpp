@@ -77,4 +77,8 @@ ErrorCode Win32FileSystem::LinkTarget(const std::string&, std::string&) {
 
 ErrorCode Win32FileSystem::Remove(const std::string& path) { return RemoveFile(WidePath(path)); }
 
+ErrorCode Win32FileSystem::RemoveEmptyFolder(const std::string& path) {
+  return RemoveDirectoryW(WidePath(path).c_str()) ? kSuccess : LastError();
+}
+
 }  // namespace korvane

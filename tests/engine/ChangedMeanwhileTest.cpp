@@ -163,7 +163,8 @@ TEST_F(ChangedMeanwhileTest, AGhostChangedBetweenThePlanAndItsBatchStillUndoes) 
   WriteBytes(boo, "as planned");
   stdfs::create_directories(state);
   JournalWriter writer;
-  ASSERT_EQ(writer.Create(real, state, {1, at.state.oldRoot, at.state.newRoot, {}, {}}), kSuccess);
+  ASSERT_EQ(writer.Create(real, state, {1, at.state.oldRoot, at.state.newRoot, {}, {}, {}}),
+            kSuccess);
   JournalHook hook(writer);
   const ConversionPlan plan = PlanConversion(real, PlanPasses(real, at.state.oldRoot),
                                              NewGhostFolder(real, at.state.newRoot), false);

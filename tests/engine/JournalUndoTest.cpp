@@ -47,7 +47,7 @@ class JournalUndoTest : public testing::Test {
                                      const std::vector<std::vector<std::string>>& batches,
                                      const std::function<void(std::size_t batch)>& before = {}) {
     stdfs::create_directories(New(""));
-    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new", {}, {}}), kSuccess);
+    EXPECT_EQ(writer.Create(fs, state, {1, dir / "old", dir / "new", {}, {}, {}}), kSuccess);
     JournalHook hook(writer);
     std::vector<ErrorCode> results;
     for (std::size_t batch = 0; batch < batches.size(); ++batch) {
@@ -73,7 +73,7 @@ class JournalUndoTest : public testing::Test {
     if (oldRoot.empty()) oldRoot = dir / "old";
     if (newRoot.empty()) newRoot = dir / "new";
     JournalWriter writer;
-    EXPECT_EQ(writer.Create(fs, state, {1, oldRoot, newRoot, {}, {}}), kSuccess);
+    EXPECT_EQ(writer.Create(fs, state, {1, oldRoot, newRoot, {}, {}, {}}), kSuccess);
     std::vector<MoveJob> jobs(names.size());
     std::deque<FirstWordRewrite> rewrites;
     for (std::size_t at = 0; at < names.size(); ++at) {
@@ -497,7 +497,7 @@ TEST_F(JournalUndoTest, RunsAreOrderedByTheirNumberWhateverTheClock) {
     setenv("TZ", start.zone, 1);
     tzset();
     JournalWriter writer;
-    ASSERT_EQ(writer.Create(fs, state, {start.time, "old", "new", {}, {}}), kSuccess);
+    ASSERT_EQ(writer.Create(fs, state, {start.time, "old", "new", {}, {}, {}}), kSuccess);
     created.push_back(writer.Path());
   }
   zone ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
@@ -529,7 +529,7 @@ TEST_P(JournalNumbers, GrowPastEveryNameThere) {
   std::vector<std::string> created;
   for (int run = 0; run < 2; ++run) {
     JournalWriter writer;
-    ASSERT_EQ(writer.Create(fs, state, {1765900000, "old", "new", {}, {}}), kSuccess);
+    ASSERT_EQ(writer.Create(fs, state, {1765900000, "old", "new", {}, {}, {}}), kSuccess);
     created.push_back(writer.Path());
   }
   EXPECT_EQ(stdfs::path(created[0]).filename(), "20251216T154640Z-" + GetParam().next + ".journal");

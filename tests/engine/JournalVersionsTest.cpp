@@ -92,6 +92,7 @@ const VersionCase kVersions[] = {
      "korvane-journal\t6\ttime=1765850000\told={old}\tnew={new}\t\n"
      "folder\tpath=ghosts\tmode=755\t\n"
      "place\tpath={old}{/}ghosts\treal={old}{/}ghosts\t\n"
+     "made\tpath=system/ghosts\t\n"
      "moved\told=ghosts/a.boo_01\tnew=system/ghosts/a_tv_ral.boo_01\tkind=file\tsize=9\t"
      "modified={modified}\tmode=644\t\n"
      "moved\told=ghosts/c.boo_01\tnew=system/ghosts/c_tv_ral.boo_01\tkind=file\tsize=9\t"
@@ -231,7 +232,7 @@ std::string WriteRun(FileSystem& fs, const TempDir& dir) {
   const std::string state = dir / "state";
   stdfs::create_directories(PathOf(state));
   JournalWriter writer;
-  EXPECT_EQ(writer.Create(fs, state, {1765850000, dir / "old", dir / "new", {}, {}}), kSuccess);
+  EXPECT_EQ(writer.Create(fs, state, {1765850000, dir / "old", dir / "new", {}, {}, {}}), kSuccess);
   for (const char* batch : {"a", "b"}) {
     std::vector<JournalEntry> entries(2);
     for (std::size_t at = 0; at < entries.size(); ++at) {

@@ -144,7 +144,8 @@ TEST_P(UndoWhileARunHoldsAFolder, ChangesNothing) {
   stdfs::create_directories(PathOf(state));
   stdfs::create_directories(PathOf(at.New("")));
   JournalWriter writer;
-  ASSERT_EQ(writer.Create(fs, state, {1, at.state.oldRoot, at.state.newRoot, {}, {}}), kSuccess);
+  ASSERT_EQ(writer.Create(fs, state, {1, at.state.oldRoot, at.state.newRoot, {}, {}, {}}),
+            kSuccess);
   if (GetParam().entries) {
     JournalHook hook(writer);
     std::vector<MoveJob> jobs(1);

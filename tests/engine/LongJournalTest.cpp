@@ -29,7 +29,8 @@ class LongJournalTest : public testing::Test {
     stdfs::create_directories(PathOf(dir / "old/ghosts"));
     stdfs::create_directories(PathOf(state));
     JournalWriter writer;
-    EXPECT_EQ(writer.Create(*fs, state, {1765850000, dir / "old", dir / "new", {}, {}}), kSuccess);
+    EXPECT_EQ(writer.Create(*fs, state, {1765850000, dir / "old", dir / "new", {}, {}, {}}),
+              kSuccess);
     std::vector<JournalEntry> batch;
     for (std::size_t ghost = 0; ghost < kGhosts; ++ghost) {
       JournalEntry& entry = batch.emplace_back();

@@ -193,6 +193,34 @@ TEST(JournalOfARun, SaysWhichGhostsStayedAfterAll) {
   EXPECT_TRUE(runs[0].undone);
 }
 
+// The ghost folder a run made goes with the run's undo once it is empty again, and stays while it
+// holds a file of someone else's.
+class GhostFolderTheRunMade : public OwnMovesTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(GhostFolderTheRunMade, GoesWithTheUndoOnlyWhenEmpty) {
+  const bool foreign = GetParam();
+  const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
+  const std::string folder = at.state.newRoot + "/system/ghosts";
+  ASSERT_FALSE(stdfs::exists(PathOf(folder)));
+  const std::string journal = ConvertFrom(at.state.oldRoot);
+  ASSERT_TRUE(stdfs::is_directory(PathOf(folder)));
+  if (foreign) WriteBytes(folder + "/notes.txt", "the player's");
+
+  Journal run;
+  ASSERT_EQ(ReadJournal(fs, journal, run), kSuccess);
+  EXPECT_TRUE(UndoRun(fs, run, false).Complete());
+  for (const Ghost& ghost : ghosts) EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
+  EXPECT_EQ(stdfs::exists(PathOf(folder)), foreign);
+  if (foreign) {
+    EXPECT_EQ(ReadBytes(folder + "/notes.txt"), "the player's");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Undo, GhostFolderTheRunMade, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "HoldingAnotherFile" : "Empty";
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Journal, CutShortRun, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "Undone" : "Standing";

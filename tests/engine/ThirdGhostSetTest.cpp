@@ -54,7 +54,8 @@ TEST(ThirdGhostSet, IsPlannedRunJournaledCountedAndUndone) {
   EXPECT_EQ(ReadBytes(dir / "old/ghosts_tst/cd.grec"), "cd 2\r\n");
   EXPECT_EQ(ReadBytes(dir / "old/ghosts_tst/cd.boo_01"), "boo of cd");
   EXPECT_EQ(ReadBytes(dir / "old/ghosts/ab.grec"), "ab 1\r\n");
-  EXPECT_TRUE(stdfs::is_empty(PathOf(dir / "new/system/ghosts")));
+  // The ghost folder the run made went with its ghosts.
+  EXPECT_FALSE(stdfs::exists(PathOf(dir / "new/system/ghosts")));
 }
 
 }  // namespace
