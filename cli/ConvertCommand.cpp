@@ -12,6 +12,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/RunFollower.h"
 #include "cli/RunJson.h"
+#include "cli/StopSignals.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalUserInterface.h"
 #include "cli/UserSettings.h"
@@ -63,7 +64,8 @@ int RunConvert(const Options& options) {
   std::optional<ProgressLine> progress;
   if (!options.quiet && IsTerminal(stderr)) progress.emplace();
   ui.Follow(progress ? &*progress : nullptr);
-  RunFollower follower(progress ? &*progress : nullptr);
+  StopSignals stop;
+  RunFollower follower(progress ? &*progress : nullptr, stop);
 
   Converter converter(ui, fs);
   converter.Listen(follower);
@@ -87,6 +89,7 @@ int RunConvert(const Options& options) {
   } else {
     std::fputs((TerminalText(ui.Information()) + "\n").c_str(), stdout);
   }
+  if (const int status = stop.ExitStatus()) return status;
   return report.SafeToDelete() ? kSuccess : kRunErrors;
 }
 

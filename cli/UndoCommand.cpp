@@ -7,6 +7,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/FolderChoice.h"
 #include "cli/JsonText.h"
+#include "cli/StopSignals.h"
 #include "cli/Terminal.h"
 #include "engine/RunHistory.h"
 #include "engine/Undo.h"
@@ -88,9 +89,13 @@ int RunUndo(const Options& options) {
   }
 
   // Every check of the journal is made before the first ghost is given, so a refusal prints none.
-  const UndoResult result = UndoRun(fs, run, options.dryRun, [&](const UndoneGhost& ghost) {
-    PrintGhost(ghost, options.dryRun, options.json);
-  });
+  // A signal stops the undo after its batch, once the question is answered.
+  StopSignals stop;
+  if (!options.dryRun) stop.Catch();
+  const UndoResult result = UndoRun(
+      fs, run, options.dryRun,
+      [&](const UndoneGhost& ghost) { PrintGhost(ghost, options.dryRun, options.json); },
+      [&](std::size_t) { return stop.Asked(); });
   if (result.locked) {
     std::fputs("korvane-cli: another run holds the folder of this run; nothing was changed\n",
                stderr);
@@ -124,6 +129,7 @@ int RunUndo(const Options& options) {
                             ShownName(run.path) + ": " + result.markError.Text() + "\n")
                    .c_str(),
                stderr);
+  if (const int status = stop.ExitStatus()) return status;
   return result.Complete() && !result.markError ? kSuccess : kRunErrors;
 }
 
