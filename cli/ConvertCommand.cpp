@@ -12,6 +12,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/RunFollower.h"
 #include "cli/RunJson.h"
+#include "cli/StopSignals.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalUserInterface.h"
 #include "cli/UserSettings.h"
@@ -64,7 +65,8 @@ int RunConvert(const Options& options) {
   std::optional<ProgressLine> progress;
   if (!options.quiet && IsTerminal(stderr)) progress.emplace();
   ui.Follow(progress ? &*progress : nullptr);
-  RunFollower follower(progress ? &*progress : nullptr);
+  StopSignals stop;
+  RunFollower follower(progress ? &*progress : nullptr, stop);
 
   Converter converter(ui, fs);
   converter.Listen(follower);
@@ -90,6 +92,7 @@ int RunConvert(const Options& options) {
   } else {
     std::fputs((TerminalText(ui.Information()) + "\n").c_str(), stdout);
   }
+  if (const int status = stop.ExitStatus()) return status;
   return report.SafeToDelete() ? kSuccess : kRunErrors;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/Terminal.h"
 #include "engine/RunHistory.h"
 #include "platform/NativeFileSystem.h"
+#include "ui/ShownName.h"
 
 namespace korvane::cli {
 
@@ -37,10 +38,11 @@ int RunHistory(const Options& options) {
           .Flag("damaged", run.damaged)
           .Print();
     } else {
-      std::fputs(TerminalText(run.id + "  " + time + "  " + run.header.oldRoot + " -> " +
-                              run.header.newRoot + "  " + ghosts + " ghosts" +
-                              (run.undone ? "  undone" : "") +
-                              (run.damaged ? "  (journal damaged: " + run.path + ")" : "") + "\n")
+      std::fputs(TerminalText(
+                     ShownName(run.id) + "  " + time + "  " + ShownName(run.header.oldRoot) +
+                     " -> " + ShownName(run.header.newRoot) + "  " + ghosts + " ghosts" +
+                     (run.undone ? "  undone" : "") +
+                     (run.damaged ? "  (journal damaged: " + ShownName(run.path) + ")" : "") + "\n")
                      .c_str(),
                  stdout);
     }

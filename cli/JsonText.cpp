@@ -39,20 +39,28 @@ std::size_t CharacterLength(std::string_view text) {
 
 std::string JsonString(std::string_view text) {
   std::string json = "\"";
+  const auto hex = [&json](const char* prefix, unsigned char value) {
+    json += prefix;
+    json += kHex[value >> 4];
+    json += kHex[value & 0xf];
+  };
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
     const std::size_t length = CharacterLength(text.substr(i));
     if (length == 0) {
       // The byte stands as U+10FF00 plus its value, written as its surrogate pair.
-      json += "\\udbff\\udf";
-      json += kHex[byte >> 4];
-      json += kHex[byte & 0xf];
+      hex("\\udbff\\udf", byte);
       ++i;
       continue;
     }
     if (length > 1) {
-      json.append(text.substr(i, length));
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      // A C1 control, which a terminal showing the JSON would obey.
+      if (byte == 0xC2 && second <= 0x9F)
+        hex("\\u00", second);
+      else
+        json.append(text.substr(i, length));
       i += length;
       continue;
     }
@@ -81,9 +89,7 @@ std::string JsonString(std::string_view text) {
         break;
       default:
         if (byte < 0x20 || byte == 0x7f) {
-          json += "\\u00";
-          json += kHex[byte >> 4];
-          json += kHex[byte & 0xf];
+          hex("\\u00", byte);
         } else {
           json += c;
         }

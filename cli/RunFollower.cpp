@@ -3,6 +3,7 @@
 namespace korvane::cli {
 
 void RunFollower::RunStarted(const ConversionPlan& plan) {
+  stop_.Catch();
   if (progress_ != nullptr) progress_->SetTotal(static_cast<std::int64_t>(plan.Ghosts()));
 }
 

@@ -9,9 +9,10 @@ namespace korvane::cli {
 // Whether the stream is attached to a terminal.
 bool IsTerminal(std::FILE* stream);
 
-// A text as the terminal is to show it, never steered by it: the system's line ends ("\r\n"
-// becomes "\n"), and every other control character a file name may hold (C0 but tab and line
-// feed, DEL, C1) written as an escape, "\x1b" or "\u009b".
+// A text of the program as the terminal is to show it, never steered by it: its own line ends and
+// tabs as the terminal's ("\r\n" becomes "\n"), and every other control character written as a
+// name's are (ShownName). The names in the text are escaped already, their tabs and line feeds
+// included.
 std::string TerminalText(std::string_view text);
 
 // Asks a yes-or-no question on standard error and reads the answer from standard input; only

@@ -7,10 +7,12 @@
 #include "cli/ExitStatus.h"
 #include "cli/FolderChoice.h"
 #include "cli/JsonText.h"
+#include "cli/StopSignals.h"
 #include "cli/Terminal.h"
 #include "engine/RunHistory.h"
 #include "engine/Undo.h"
 #include "platform/NativeFileSystem.h"
+#include "ui/ShownName.h"
 #include "ui/UndoText.h"
 
 namespace korvane::cli {
@@ -40,22 +42,23 @@ int RunUndo(const Options& options) {
   }
   const Journal* found = FindRun(runs, options.run);
   if (found == nullptr) {
-    std::fputs(options.run
-                   ? TerminalText("korvane-cli: no run named '" + *options.run + "'\n").c_str()
-                   : "korvane-cli: no run to undo\n",
-               stderr);
+    std::fputs(
+        options.run
+            ? TerminalText("korvane-cli: no run named '" + ShownName(*options.run) + "'\n").c_str()
+            : "korvane-cli: no run to undo\n",
+        stderr);
     return kRunErrors;
   }
   // As the history read it, from its summary: the undo reads its ghosts from the journal as it
   // goes.
   Journal run = *found;
   if (!run.headerRead) {
-    std::fputs(
-        TerminalText("korvane-cli: the journal of the run " + run.id + " is damaged (" + run.path +
-                     "): its first line cannot be read, so its ghosts are not known; "
-                     "nothing was changed\n")
-            .c_str(),
-        stderr);
+    std::fputs(TerminalText("korvane-cli: the journal of the run " + ShownName(run.id) +
+                            " is damaged (" + ShownName(run.path) +
+                            "): its first line cannot be read, so its ghosts are not known; "
+                            "nothing was changed\n")
+                   .c_str(),
+               stderr);
     return kRunErrors;
   }
   // Installations found elsewhere since the run, and only those.
@@ -77,17 +80,22 @@ int RunUndo(const Options& options) {
           stderr);
       return kUsage;
     }
-    if (!AskYesNo("Put the " + std::to_string(run.ghosts) + " ghosts of the run " + run.id + " (" +
-                  RunTime(run.header.time) + ") back into " + run.header.oldRoot + " ?")) {
+    if (!AskYesNo("Put the " + std::to_string(run.ghosts) + " ghosts of the run " +
+                  ShownName(run.id) + " (" + RunTime(run.header.time) + ") back into " +
+                  ShownName(run.header.oldRoot) + " ?")) {
       std::fputs("korvane-cli: not undone; nothing was changed\n", stderr);
       return kRunErrors;
     }
   }
 
   // Every check of the journal is made before the first ghost is given, so a refusal prints none.
-  const UndoResult result = UndoRun(fs, run, options.dryRun, [&](const UndoneGhost& ghost) {
-    PrintGhost(ghost, options.dryRun, options.json);
-  });
+  // A signal stops the undo after its batch, once the question is answered.
+  StopSignals stop;
+  if (!options.dryRun) stop.Catch();
+  const UndoResult result = UndoRun(
+      fs, run, options.dryRun,
+      [&](const UndoneGhost& ghost) { PrintGhost(ghost, options.dryRun, options.json); },
+      [&](std::size_t) { return stop.Asked(); });
   if (result.locked) {
     std::fputs("korvane-cli: another run holds the folder of this run; nothing was changed\n",
                stderr);
@@ -111,16 +119,17 @@ int RunUndo(const Options& options) {
   } else {
     std::fputs(TerminalText((result.damaged ? "Not complete: " + damage + ".\n" : "") +
                             (options.dryRun ? "Would be back: " : "Back: ") + total +
-                            " ghosts of the run " + run.id + ".\n")
+                            " ghosts of the run " + ShownName(run.id) + ".\n")
                    .c_str(),
                stdout);
   }
   if (result.markError)
     std::fputs(TerminalText("korvane-cli: every ghost is back, but the undo could not be recorded "
                             "beside " +
-                            run.path + ": " + result.markError.Text() + "\n")
+                            ShownName(run.path) + ": " + result.markError.Text() + "\n")
                    .c_str(),
                stderr);
+  if (const int status = stop.ExitStatus()) return status;
   return result.Complete() && !result.markError ? kSuccess : kRunErrors;
 }
 

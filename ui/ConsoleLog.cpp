@@ -1,6 +1,5 @@
 #include "ui/ConsoleLog.h"
 
-#include "platform/Concat.h"
 #include "platform/Path.h"
 #include "ui/RunTexts.h"
 
@@ -20,8 +19,13 @@ void ConsoleLog::GhostMoved(const PlannedGhost& ghost, const RewrittenMove& how)
   if (!ghost.grec) return;
   const std::string_view folder =
       std::string_view(ghost.to).substr(0, ghost.to.size() - NameOf(ghost.to).size());
-  state_.Append(Concat({"OK : \"", ghost.title, "\" Renamed to \"", ghost.newBase,
-                        "\" And moved to \"", folder, "\"\r\n"}));
+  state_.Append("OK : \"");
+  state_.AppendName(ghost.title);
+  state_.Append("\" Renamed to \"");
+  state_.AppendName(ghost.newBase);
+  state_.Append("\" And moved to \"");
+  state_.AppendName(folder);
+  state_.Append("\"\r\n");
   state_.Publish();
   // The ghost is moved either way; a text left as it was must keep the old folders from being
   // declared safe to delete.

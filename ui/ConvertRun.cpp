@@ -4,6 +4,7 @@
 #include "engine/Conversion.h"
 #include "ui/ConsoleLog.h"
 #include "ui/Converter.h"
+#include "ui/ShownName.h"
 
 namespace korvane {
 
@@ -24,25 +25,28 @@ void Converter::OnConvert() {
   switch (report_.outcome) {
     case ConversionReport::Outcome::kLocked:
       state.Warn("Another conversion " + std::string(report_.into ? "into " : "from ") +
-                 report_.busy +
+                 ShownName(report_.busy) +
                  " is running.\r\nNo ghost was converted. Try again when it is over.");
       lastRun_ = RunOutcome::kLocked;
       return;
     case ConversionReport::Outcome::kNotLocked:
     case ConversionReport::Outcome::kNoGhostFolder:
-      state.Warn(
-          std::string(report_.outcome == ConversionReport::Outcome::kNotLocked ? "Can't lock "
-                                                                               : "Can't create ") +
-          report_.busy + " -> " + report_.folderError.Text() + "\r\nNo ghost was converted.");
+      state.Warn(std::string(report_.outcome == ConversionReport::Outcome::kNotLocked
+                                 ? "Can't lock "
+                                 : "Can't create ") +
+                 ShownName(report_.busy) + " -> " + report_.folderError.Text() +
+                 "\r\nNo ghost was converted.");
       lastRun_ = RunOutcome::kNotReady;
       return;
-    case ConversionReport::Outcome::kNoJournal:
-      state.Warn("Can't write the journal of this run in " + report_.journalFolder + " -> " +
+    case ConversionReport::Outcome::kNoJournal: {
+      const std::string folder = ShownName(report_.journalFolder);
+      state.Warn("Can't write the journal of this run in " + folder + " -> " +
                  report_.journalError.Text() +
-                 "\r\nNo ghost was converted. Free some space on its disk, or make " +
-                 report_.journalFolder + " a folder you can write to, then convert again.");
+                 "\r\nNo ghost was converted. Free some space on its disk, or make " + folder +
+                 " a folder you can write to, then convert again.");
       lastRun_ = RunOutcome::kNoJournal;
       return;
+    }
     case ConversionReport::Outcome::kDone:
       break;
   }

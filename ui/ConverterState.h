@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ports/UserInterface.h"
+#include "ui/ShownName.h"
 
 namespace korvane {
 
@@ -23,6 +24,8 @@ class ConverterState {
   // shown.
   const std::string& Console() const { return console_; }
   void Append(std::string_view text) { console_.append(text); }
+  // A name in a line, shown as names are.
+  void AppendName(std::string_view name) { AppendShownName(console_, name); }
 
   void Publish() {
     ui_.Publish(console_);
@@ -31,11 +34,11 @@ class ConverterState {
       console_.erase(0, end + 2);
   }
 
-  // A failure: one error line naming what failed, shown at once, and the error flag, so the
-  // summary does not declare the old folders safe to delete. The reason ends the line.
+  // A failure: one error line naming what failed (a path), shown at once, and the error flag, so
+  // the summary does not declare the old folders safe to delete. The reason ends the line.
   void ReportError(std::string_view subject, std::string_view what, std::string_view reason) {
     Append("*Error* : \"");
-    Append(subject);
+    AppendName(subject);
     Append("\"");
     Append(what);
     Append(" -> ");

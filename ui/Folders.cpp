@@ -6,6 +6,7 @@
 #include "engine/GhostSets.h"
 #include "folders/InstallationLayout.h"
 #include "platform/Path.h"
+#include "ui/ShownName.h"
 
 namespace korvane {
 
@@ -65,16 +66,16 @@ bool CheckFolders(FileSystem& fs, MessageBoxes& boxes, const std::string& oldRoo
   if (std::none_of(std::begin(kGhostSets), std::end(kGhostSets), [&](const GhostSet* set) {
         return Exists(fs, InstalledFolder(fs, oldRoot, set->folder));
       })) {
-    boxes.Warn("Can't find valid Torvel 1.8 Mod at " + oldRoot);
+    boxes.Warn("Can't find valid Torvel 1.8 Mod at " + ShownName(oldRoot));
     return false;
   }
   if (!Exists(fs, InstalledFolder(fs, newRoot, kSystemFolder))) {
-    boxes.Warn("Can't find valid Torvel 1.9 Mod at " + newRoot);
+    boxes.Warn("Can't find valid Torvel 1.9 Mod at " + ShownName(newRoot));
     return false;
   }
   if (GhostFoldersOverlap(fs, oldRoot, newRoot)) {
-    boxes.Warn("Can't convert Torvel 1.8 Mod at " + oldRoot + " into Torvel 1.9 Mod at " + newRoot +
-               " : their ghost folders overlap");
+    boxes.Warn("Can't convert Torvel 1.8 Mod at " + ShownName(oldRoot) +
+               " into Torvel 1.9 Mod at " + ShownName(newRoot) + " : their ghost folders overlap");
     return false;
   }
   return true;

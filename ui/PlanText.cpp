@@ -1,7 +1,9 @@
 #include "ui/PlanText.h"
 
 #include "engine/GhostSets.h"
+#include "platform/Concat.h"
 #include "ui/RunTexts.h"
+#include "ui/ShownName.h"
 
 namespace korvane {
 
@@ -17,12 +19,12 @@ std::string ProblemOf(const PlannedGhost& ghost) {
 std::vector<std::string> RunProblems(const Preview& preview) {
   std::vector<std::string> problems;
   if (preview.lockError == kLockHeld)
-    problems.push_back("another run holds the lock of " + preview.busy);
+    problems.push_back("another run holds the lock of " + ShownName(preview.busy));
   else if (preview.lockError)
-    problems.push_back("can't lock " + preview.busy + ": " + preview.lockError.Text());
+    problems.push_back("can't lock " + ShownName(preview.busy) + ": " + preview.lockError.Text());
   for (const PassPlan& pass : preview.plan.passes)
     if (pass.searchError != kSuccess)
-      problems.push_back(pass.pattern + ": " + pass.searchError.Text());
+      problems.push_back(ShownName(pass.pattern) + ": " + pass.searchError.Text());
   return problems;
 }
 
@@ -54,7 +56,7 @@ std::string PreviewSummary(const Preview& preview) {
   summary += "Problems found : " + std::to_string(problems);
   std::vector<std::string> shown;
   for (const PlannedGhost& ghost : preview.firstProblems)
-    shown.push_back("\"" + ghost.from + "\": " + ProblemOf(ghost));
+    shown.push_back(Concat({"\"", ShownName(ghost.from), "\": ", ProblemOf(ghost)}));
   for (const std::string& problem : runProblems)
     if (shown.size() < kProblemsKept) shown.push_back(problem);
   for (const std::string& problem : shown) summary += "\r\n" + problem;
@@ -66,10 +68,11 @@ std::string PreviewSummary(const Preview& preview) {
 
 std::string GhostLines(const Preview& preview, const PlannedGhost& ghost) {
   const bool moves = ghost.Moves() && preview.busy.empty();
-  std::string lines =
-      std::string(moves ? "move" : "keep") + " \"" + ghost.from + "\" -> \"" + ghost.to + "\"\r\n";
+  std::string lines = std::string(moves ? "move" : "keep") + " \"" + ShownName(ghost.from) +
+                      "\" -> \"" + ShownName(ghost.to) + "\"\r\n";
   if (ghost.rewritten)
-    lines += "  first word \"" + ghost.wordBefore + "\" -> \"" + ghost.wordAfter + "\"\r\n";
+    lines += "  first word \"" + ShownName(ghost.wordBefore) + "\" -> \"" +
+             ShownName(ghost.wordAfter) + "\"\r\n";
   if (ghost.completes) lines += "  finishes an interrupted move: the new name holds it already\r\n";
   if (const std::string problem = ProblemOf(ghost); !problem.empty())
     lines += "  problem: " + problem + "\r\n";

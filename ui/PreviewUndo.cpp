@@ -7,6 +7,7 @@
 
 #include "engine/RunHistory.h"
 #include "ui/PlanText.h"
+#include "ui/ShownName.h"
 #include "ui/UndoText.h"
 
 namespace korvane {
@@ -72,7 +73,8 @@ void OnUndo(Converter& converter, FileSystem& fs, UndoProgress& progress) {
   const Journal* run = last;
   const std::string time = RunTime(run->header.time);
   if (!state.Ask("Are you sure you want to undo the conversion of " + time + " ?\r\n\r\nIts " +
-                 std::to_string(run->ghosts) + " ghosts go back into " + run->header.oldRoot + "."))
+                 std::to_string(run->ghosts) + " ghosts go back into " +
+                 ShownName(run->header.oldRoot) + "."))
     return;
 
   // The console shows the undo's first line before its ghosts, and only once every check passed.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 
 #include "tests/support/TempDir.h"
 
@@ -79,8 +81,21 @@ pid_t StartIntoFiles(ChildCommand& command, const std::string& scratch) {
 // What the program wrote, and how it ended (a wait status).
 CliResult Ended(const std::string& scratch, int wstatus) {
   return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1,
-          WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL, ReadBytes(scratch + "/stdout"),
+          WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL,
+          WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0, ReadBytes(scratch + "/stdout"),
           ReadBytes(scratch + "/stderr")};
+}
+
+// Whether the signal waits to be taken by the process, as its status in /proc says: pending for
+// one of its threads (SigPnd) or for the whole process (ShdPnd).
+bool Pending(pid_t process, int signal) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  const unsigned long long bit = 1ULL << (signal - 1);
+  bool pending = false;
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:"))
+      pending = pending || (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+  return pending;
 }
 }  // namespace
 
@@ -116,6 +131,38 @@ CliResult RunCliKilledWhen(const std::vector<std::string>& arguments,
   }
 }
 
+CliResult RunCliSignalledWhen(const std::vector<std::string>& arguments, int signal, bool twice,
+                              const std::function<bool()>& sendNow, const std::string& scratch,
+                              const std::string& home, const std::string& configHome) {
+  ChildCommand command(arguments, home, configHome);
+  const pid_t child = StartIntoFiles(command, scratch);
+  if (child < 0) return {};
+  int wstatus = 0;
+  for (bool sent = false; !sent;) {
+    const pid_t ended = waitpid(child, &wstatus, WNOHANG);
+    if (ended == child) return Ended(scratch, wstatus);
+    if (ended < 0) return {};
+    if (sendNow()) {
+      kill(child, signal);
+      sent = true;
+    } else {
+      usleep(1000);
+    }
+  }
+  if (twice) {
+    for (;;) {
+      const pid_t ended = waitpid(child, &wstatus, WNOHANG);
+      if (ended == child) return Ended(scratch, wstatus);
+      if (ended < 0) return {};
+      if (!Pending(child, signal)) break;
+      usleep(100);
+    }
+    kill(child, signal);
+  }
+  if (waitpid(child, &wstatus, 0) != child) return {};
+  return Ended(scratch, wstatus);
+}
+
 CliResult RunCliIntoClosedOutput(const std::vector<std::string>& arguments,
                                  const std::string& scratch, const std::string& home,
                                  const std::string& configHome) {
@@ -142,7 +189,8 @@ CliResult RunCliIntoClosedOutput(const std::vector<std::string>& arguments,
 }
 
 CliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std::string& typed,
-                           const std::string& home, const std::string& configHome) {
+                           const std::string& home, const std::string& configHome,
+                           const std::function<bool(const std::string& shown)>& interruptNow) {
   ChildCommand command(arguments, home, configHome);
   int terminal = -1;
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -152,9 +200,17 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std:
   // Typed ahead: the terminal keeps it until the program reads.
   if (write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
     ADD_FAILURE() << "cannot type on the terminal";
-  // Read until the program has ended and the terminal is closed on its side (EIO).
+  // Read until the program has ended and the terminal is closed on its side (EIO); until Ctrl+C is
+  // typed, look at what was shown every millisecond.
+  bool interrupted = !interruptNow;
   char buffer[4096];
   for (;;) {
+    if (!interrupted && interruptNow(result.out)) {
+      interrupted = true;
+      if (write(terminal, "\x03", 1) != 1) ADD_FAILURE() << "cannot type Ctrl+C on the terminal";
+    }
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, interrupted ? -1 : 1) == 0) continue;
     const ssize_t count = read(terminal, buffer, sizeof buffer);
     if (count > 0) {
       result.out.append(buffer, static_cast<std::size_t>(count));

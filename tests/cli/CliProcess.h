@@ -10,6 +10,7 @@ namespace korvane::test {
 struct CliResult {
   int status = -1;      // exit status; -1 when it did not exit normally
   bool killed = false;  // ended by SIGKILL
+  int signal = 0;       // the signal that ended it; 0 when it exited
   std::string out;
   std::string err;
 };
@@ -27,6 +28,13 @@ CliResult RunCliKilledWhen(const std::vector<std::string>& arguments,
                            const std::function<bool()>& killNow, const std::string& scratch,
                            const std::string& home, const std::string& configHome);
 
+// Runs the built korvane-cli like RunCli, and sends it `signal` at the first yes of `sendNow`,
+// asked every millisecond while it runs; with `twice`, sends it again as soon as the program has
+// taken the first (the signal is no longer pending), so that it gets two.
+CliResult RunCliSignalledWhen(const std::vector<std::string>& arguments, int signal, bool twice,
+                              const std::function<bool()>& sendNow, const std::string& scratch,
+                              const std::string& home, const std::string& configHome);
+
 // Runs the built korvane-cli like RunCli, with standard output a pipe that nobody reads, as
 // `korvane-cli ... | head -1` leaves it once head has ended.
 CliResult RunCliIntoClosedOutput(const std::vector<std::string>& arguments,
@@ -35,8 +43,10 @@ CliResult RunCliIntoClosedOutput(const std::vector<std::string>& arguments,
 
 // Runs the built korvane-cli like RunCli but on a new terminal, which is its standard input, output
 // and error: `typed` is what the user types, and `out` what the terminal showed (its own echo of
-// the typing included; the terminal ends lines with "\r\n").
+// the typing included; the terminal ends lines with "\r\n"). With `interruptNow`, types Ctrl+C
+// once it says yes to what the terminal has shown so far.
 CliResult RunCliOnTerminal(const std::vector<std::string>& arguments, const std::string& typed,
-                           const std::string& home, const std::string& configHome);
+                           const std::string& home, const std::string& configHome,
+                           const std::function<bool(const std::string& shown)>& interruptNow = {});
 
 }  // namespace korvane::test

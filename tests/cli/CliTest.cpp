@@ -776,6 +776,83 @@ TEST_F(CliTest, ControlCharactersInNamesAreEscapedInText) {
   EXPECT_NE(json.out.find("red\\u001b[31mtv_ral_01"), std::string::npos) << json.out;
 }
 
+// The control characters of an output that are not its own: all but its line feeds and the tabs
+// that end its lines (the console's), C1 controls included.
+std::string StrayControls(const std::string& text) {
+  std::string stray;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const bool own = byte == '\n' || (byte == '\t' && at + 1 < text.size() && text[at + 1] == '\n');
+    const bool c1 =
+        byte == 0xc2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) <= 0x9f;
+    if ((byte < 0x20 && !own) || byte == 0x7f || c1) stray += text[at];
+  }
+  return stray;
+}
+
+struct NameCase {
+  const char* name;
+  std::string title;  // of a .grec ghost
+  std::string shown;  // the title as the text output shows it
+  std::string json;   // the title inside a JSON string
+};
+
+class CliNameTest : public CliTest, public testing::WithParamInterface<NameCase> {};
+
+// A name is shown exactly and safely in every text that names a ghost (the dry run, the console
+// of the run, the undo) and in JSON: each control character in it escaped, so that no name makes
+// a line or a tab of its own or steers the terminal, and every other byte as it is.
+TEST_P(CliNameTest, IsShownWithItsControlCharactersEscaped) {
+  const NameCase& c = GetParam();
+  stdfs::create_directories(newRoot + "/system");
+  const std::string old = oldRoot + "/ghosts/" + c.title + ".grec";
+  WriteBytes(old, "ghost01 laps 3\r\n");
+  const std::string folder = newRoot + "/system/ghosts/";
+  const std::string shownOld = oldRoot + "/ghosts/" + c.shown + ".grec";
+  const std::string shownNew = folder + c.shown + "_tv_ral.grec";
+
+  const CliResult dryRun = Run(Pair({"convert", "--dry-run"}));
+  const CliResult run = Run(Pair({"convert", "--yes"}));
+  const CliResult undo = Run({"undo", "--yes"});
+  const CliResult json = Run(Pair({"convert", "--yes", "--json"}));
+  for (const CliResult* result : {&dryRun, &run, &undo, &json}) {
+    EXPECT_EQ(result->status, 0) << result->err;
+    EXPECT_EQ(StrayControls(result->out + result->err), "") << result->out << result->err;
+    EXPECT_EQ(("\n" + result->out).find("\n*Error*"), std::string::npos) << result->out;
+  }
+  EXPECT_NE(dryRun.out.find("move \"" + shownOld + "\" -> \"" + shownNew + "\"\n"),
+            std::string::npos)
+      << dryRun.out;
+  EXPECT_NE(run.out.find("OK : \"" + c.shown + "\" Renamed to \"" + c.shown +
+                         "_tv_ral\" And moved to \"" + folder + "\"\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(undo.out.find("restored \"" + shownNew + "\" -> \"" + shownOld + "\"\n"),
+            std::string::npos)
+      << undo.out;
+  const std::string line = json.out.substr(0, json.out.find('\n'));
+  EXPECT_NE(line.find("\"from\":\"" + oldRoot + "/ghosts/" + c.json + ".grec\""), std::string::npos)
+      << line;
+  const auto ghost = ParseJsonLine(line);
+  ASSERT_TRUE(ghost.has_value()) << line;
+  EXPECT_EQ(ghost->at("from"), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CliNameTest,
+    testing::Values(
+        // A name that would print an error line of its own in a run without one.
+        NameCase{"LineFeed", "lf\n*Error* : \"x\" -> gone\n01",
+                 "lf\\x0a*Error* : \"x\" -> gone\\x0a01", "lf\\n*Error* : \\\"x\\\" -> gone\\n01"},
+        NameCase{"Tab", "tab\tend01", "tab\\x09end01", "tab\\tend01"},
+        NameCase{"CarriageReturn", "cr\rback01", "cr\\x0dback01", "cr\\rback01"},
+        NameCase{"Delete", "del\x7f_01", "del\\x7f_01", "del\\u007f_01"},
+        NameCase{"Escape", "esc\x1b[2J01", "esc\\x1b[2J01", "esc\\u001b[2J01"},
+        NameCase{"C1Control", "nel\xc2\x85_01", "nel\\u0085_01", "nel\\u0085_01"},
+        NameCase{"PlainUtf8", "caf\xc3\xa9\xe2\x82\xac_01", "caf\xc3\xa9\xe2\x82\xac_01",
+                 "caf\xc3\xa9\xe2\x82\xac_01"}),
+    NameOf<NameCase>);
+
 // A journal that cannot be written converts nothing, and the message names its folder and says
 // what to do.
 TEST_F(CliTest, AnUnwritableJournalNamesItsFolderAndWhatToDo) {

@@ -60,15 +60,16 @@ class Reader {
           if (pos_ + 4 > text_.size()) return std::nullopt;
           const unsigned long code = std::stoul(std::string(text_.substr(pos_, 4)), nullptr, 16);
           pos_ += 4;
-          // The writer escapes ASCII controls, and bytes that are not UTF-8 as U+10FF00 plus
-          // the byte.
+          // The writer escapes controls (C0, DEL and C1), and bytes that are not UTF-8 as
+          // U+10FF00 plus the byte.
           if (code == 0xdbff && text_.substr(pos_, 4) == "\\udf") {
             value +=
                 static_cast<char>(std::stoul(std::string(text_.substr(pos_ + 4, 2)), nullptr, 16));
             pos_ += 6;
             break;
           }
-          if (code >= 0x80) return std::nullopt;
+          if (code >= 0xa0) return std::nullopt;
+          if (code >= 0x80) value += '\xc2';
           value += static_cast<char>(code);
           break;
         }

@@ -31,6 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, JsonStringTest,
     testing::Values(
         JsonCase{"Escapes", "a\"b\\c\n\x01\x7f", "\"a\\\"b\\\\c\\n\\u0001\\u007f\""},
+        // C1 controls, which a terminal would obey; the first character after them passes.
+        JsonCase{"C1Controls", "\xc2\x80\xc2\x85\xc2\x9f\xc2\xa0",
+                 "\"\\u0080\\u0085\\u009f\xc2\xa0\""},
         JsonCase{"Utf8", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x91\xbb",
                  "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x91\xbb\""},
         JsonCase{"StrayBytes", "bad\xff\xfe.grec", "\"bad\\udbff\\udfff\\udbff\\udffe.grec\""},

@@ -120,6 +120,21 @@ INSTANTIATE_TEST_SUITE_P(
                    WriteBytes(at.New("bigmaptv_ral_01.boo_01"), "converted before");
                  },
                  Convert},
+        // Names with control characters, each shown escaped on its line: a line feed that would
+        // make an error line of its own, a carriage return, tabs, ESC, DEL, a C1 control; UTF-8
+        // as it is. The .boo_01's new name is taken, so that its error line names it.
+        Scenario{"convert_control_names",
+                 [](Installation& at) {
+                   const auto rename = [&](const char* folder, const char* from, const char* to) {
+                     std::filesystem::rename(PathOf(at.Old(folder, from)),
+                                             PathOf(at.Old(folder, to)));
+                   };
+                   rename("ghosts", "bigmap01.grec", "big\n*Error* : \"x\" -> gone\r\n01.grec");
+                   rename("ghosts", "bigmap01.boo_01", "tab\tcr\rmap01.boo_01");
+                   WriteBytes(at.New("tab\tcr\rmaptv_ral_01.boo_01"), "converted before");
+                   rename("ghosts_sib", "Dune7.GREC", "d\x1b[2J\x7f\xc2\x85\xc3\xa9\t7.GREC");
+                 },
+                 Convert},
         // Roots typed with a separator at their end, kept as typed: the paths double it.
         Scenario{"convert_roots_ending_in_separator",
                  [](Installation& at) {
