@@ -135,17 +135,6 @@ Outcome GoneOutcome(FileSystem& fs, const JournalEntry& entry) {
   return fs.EntryExists(entry.oldPath) == kSuccess ? Outcome::kAlreadyBack : Outcome::kRemoved;
 }
 
-// An undo keeps no journal of its own: an old name is taken for a move back cut short when it is
-// the same file, or holds exactly the bytes the move back would write there.
-class SameBytesRecords : public MoveRecords {
- public:
-  ErrorCode Landed(FileSystem&, const std::string&, const std::string&, const EntryStatus&,
-                   bool& landed) override {
-    landed = true;
-    return kSuccess;
-  }
-};
-
 // What a dry run finds of one ghost: whether it could go back.
 UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
   UndoneGhost ghost{entry.newPath, entry.oldPath, Outcome::kRestored, kSuccess};
@@ -182,7 +171,9 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
     // As the undo meets it: a move back cut short is finished, any other file keeps the name.
     EntryStatus now;
     bool same = false;
-    SameBytesRecords records;
+    // An undo keeps no journal of its own: an old name is taken for a move back cut short when it
+    // is the same file, or holds exactly the bytes the move back would write there.
+    BytesProveTheMove records;
     if (fs.Status(entry.newPath, now) != kSuccess ||
         HoldsTheMove(fs, entry.newPath, now, entry.oldPath, old,
                      entry.kind == JournalEntry::Kind::kRewritten ? &check : nullptr, &records,
@@ -269,7 +260,7 @@ void MoveBack(FileSystem& fs, const JournalHeader& header, const Survey& survey,
         job.onlyRewritten = true;
       }
     }
-    SameBytesRecords records;
+    BytesProveTheMove records;
     MoveBatch(fs, jobs, nullptr, &records);
     for (std::size_t at = 0; at < batch.size(); ++at) {
       const JournalEntry& entry = batch[at];

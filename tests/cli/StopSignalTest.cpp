@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/CliHomeTest.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/support/GhostChecks.h"
 #include "tests/support/GhostInstallation.h"
@@ -39,33 +40,15 @@ std::size_t Converted(const GhostInstallation& at) {
   return converted;
 }
 
-// korvane-cli signalled in the middle of a run or an undo of many ghosts, with a home of the
-// test's own, where the journals go.
-class StopSignalTest : public testing::Test {
+// korvane-cli signalled in the middle of a run or an undo of many ghosts.
+class StopSignalTest : public CliHomeTest {
  protected:
-  void SetUp() override {
-    unsetenv("XDG_STATE_HOME");
-    for (const std::string& folder : {config, home, scratch}) stdfs::create_directories(folder);
-  }
-
-  CliResult Run(const Args& arguments) { return RunCli(arguments, scratch, home, config); }
   // Runs the command and signals it once `folder` holds a file: its first batch moved ghosts.
   CliResult Signalled(const Args& arguments, int signal, bool twice, const std::string& folder) {
     return RunCliSignalledWhen(
         arguments, signal, twice, [&] { return HoldsFiles(folder); }, scratch, home, config);
   }
-  Args Pair(Args arguments) const {
-    arguments.insert(arguments.end(), {"--from", oldRoot, "--to", newRoot});
-    return arguments;
-  }
   std::string NewGhosts() const { return newRoot + "/system/ghosts"; }
-
-  TempDir dir;
-  const std::string oldRoot = dir / "old";
-  const std::string newRoot = dir / "new";
-  const std::string config = dir / "config";
-  const std::string home = dir / "home";
-  const std::string scratch = dir / "scratch";
 };
 
 struct SignalCase {

@@ -16,6 +16,7 @@
 
 #include "engine/ContentHash.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "tests/cli/CliHomeTest.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/JsonLine.h"
 #include "tests/support/TempDir.h"
@@ -39,13 +40,11 @@ std::vector<std::map<std::string, std::string>> JsonObjects(const std::string& o
   return objects;
 }
 
-// Conversions and their undo through the real executable, with a home of the test's own, where
-// the journals of the runs go.
-class UndoTest : public testing::Test {
+// Conversions and their undo through the real executable.
+class UndoTest : public CliHomeTest {
  protected:
   void SetUp() override {
-    unsetenv("XDG_STATE_HOME");
-    for (const std::string& folder : {config, home, scratch}) stdfs::create_directories(folder);
+    CliHomeTest::SetUp();
     stdfs::create_directories(newRoot + "/system");
     // Both sets, both kinds; CR LF, bare LF and mixed line ends; a read-only ghost; a text with
     // no first word to tag.
@@ -59,11 +58,6 @@ class UndoTest : public testing::Test {
     WriteBytes(Old("ghosts_sib/keep04.boo_01"), "sib boo");
   }
 
-  CliResult Run(const Args& arguments) { return RunCli(arguments, scratch, home, config); }
-  Args Pair(Args arguments) const {
-    arguments.insert(arguments.end(), {"--from", oldRoot, "--to", newRoot});
-    return arguments;
-  }
   std::string Old(const std::string& name) const { return oldRoot + "/" + name; }
   std::string New(const std::string& name) const { return newRoot + "/system/ghosts/" + name; }
   Tree Both(bool withTimes = false) const {
@@ -83,13 +77,6 @@ class UndoTest : public testing::Test {
       if (entry.path().extension() == ".journal") return entry.path();
     return {};
   }
-
-  TempDir dir;
-  const std::string oldRoot = dir / "old";
-  const std::string newRoot = dir / "new";
-  const std::string config = dir / "config";
-  const std::string home = dir / "home";
-  const std::string scratch = dir / "scratch";
 };
 
 TEST_F(UndoTest, DryRunChangesNothingAndListsEveryProblem) {
