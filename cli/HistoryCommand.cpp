@@ -23,7 +23,10 @@ int RunHistory(const Options& options) {
     std::fputs(("korvane-cli: cannot read the runs: " + code.Text() + "\n").c_str(), stderr);
     return kRunErrors;
   }
+  // A journal that cannot be read is listed with its error, and the history is not whole.
+  bool unread = false;
   for (const Journal& run : runs) {
+    unread = unread || run.readError;
     const std::string ghosts = std::to_string(run.ghosts);
     // A journal whose first line cannot be read says nothing of its run but its name.
     const std::string time = run.headerRead ? RunTime(run.header.time) : "?";
@@ -35,20 +38,27 @@ int RunHistory(const Options& options) {
           .Text("to", run.header.newRoot)
           .Number("ghosts", static_cast<std::int64_t>(run.ghosts))
           .Flag("undone", run.undone)
-          .Flag("damaged", run.damaged)
+          .Flag("damaged", run.damaged && !run.readError)
+          .Flag("diskFull", run.diskFull)
+          .Text("error", run.readError ? run.readError.Text() : "")
           .Print();
     } else {
-      std::fputs(TerminalText(
-                     ShownName(run.id) + "  " + time + "  " + ShownName(run.header.oldRoot) +
-                     " -> " + ShownName(run.header.newRoot) + "  " + ghosts + " ghosts" +
-                     (run.undone ? "  undone" : "") +
-                     (run.damaged ? "  (journal damaged: " + ShownName(run.path) + ")" : "") + "\n")
-                     .c_str(),
-                 stdout);
+      std::fputs(
+          TerminalText(ShownName(run.id) + "  " + time + "  " + ShownName(run.header.oldRoot) +
+                       " -> " + ShownName(run.header.newRoot) + "  " + ghosts + " ghosts" +
+                       (run.undone ? "  undone" : "") +
+                       (run.diskFull ? "  stopped: its disk was full" : "") +
+                       (run.readError ? "  (journal could not be read: " + ShownName(run.path) +
+                                            ": " + run.readError.Text() + ")"
+                        : run.damaged ? "  (journal damaged: " + ShownName(run.path) + ")"
+                                      : "") +
+                       "\n")
+              .c_str(),
+          stdout);
     }
   }
   if (runs.empty() && !options.json) std::fputs("No run yet.\n", stdout);
-  return kSuccess;
+  return unread ? kRunErrors : kSuccess;
 }
 
 }  // namespace korvane::cli

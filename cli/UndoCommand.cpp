@@ -52,6 +52,11 @@ int RunUndo(const Options& options) {
   // As the history read it, from its summary: the undo reads its ghosts from the journal as it
   // goes.
   Journal run = *found;
+  if (run.readError) {
+    std::fputs(TerminalText("korvane-cli: " + UnreadableJournal(run, run.readError) + "\n").c_str(),
+               stderr);
+    return kRunErrors;
+  }
   if (!run.headerRead) {
     std::fputs(TerminalText("korvane-cli: the journal of the run " + ShownName(run.id) +
                             " is damaged (" + ShownName(run.path) +

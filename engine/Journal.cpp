@@ -1,8 +1,6 @@
 #include "engine/Journal.h"
 
 #include <algorithm>
-#include <charconv>
-#include <concepts>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -16,6 +14,7 @@
 
 #include "engine/ContentHash.h"
 #include "engine/GhostSets.h"
+#include "engine/JournalLine.h"
 #include "engine/TagInsertion.h"
 #include "platform/Path.h"
 
@@ -32,6 +31,8 @@ constexpr std::string_view kMoved = "moved";
 constexpr std::string_view kBatch = "batch";
 constexpr std::string_view kStayed = "stayed";
 constexpr std::string_view kMade = "made";
+constexpr std::string_view kStopped = "stopped";
+constexpr std::string_view kDiskWasFull = "full";
 constexpr std::string_view kFolder = "folder";
 constexpr std::string_view kPlace = "place";
 constexpr std::string_view kUndone = "undone";
@@ -39,6 +40,7 @@ constexpr std::string_view kSummary = "summary";
 constexpr std::string_view kExtension = ".journal";
 constexpr std::string_view kUndoneExtension = ".undone";
 constexpr std::string_view kSummaryExtension = ".summary";
+constexpr std::string_view kUndoJournalExtension = ".undo";
 
 // What names the move of a journal's entry, for the line that says it stayed after all.
 std::string StayedKey(std::string_view oldPath, std::string_view newPath) {
@@ -46,78 +48,6 @@ std::string StayedKey(std::string_view oldPath, std::string_view newPath) {
   key.reserve(oldPath.size() + newPath.size() + 1);
   key.append(oldPath).append(1, '\0').append(newPath);
   return key;
-}
-
-// Fields are separated by tabs; a field's own tabs, line ends and percent signs are escaped.
-void AppendEscaped(std::string& out, std::string_view field) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const char c = field[i];
-    if (c != '%' && c != '\t' && c != '\n' && c != '\r') continue;
-    out.append(field.substr(plain, i - plain));
-    const auto byte = static_cast<unsigned char>(c);
-    out += '%';
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 15];
-    plain = i + 1;
-  }
-  out.append(field.substr(plain));
-}
-
-bool Unescape(std::string_view field, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '%') {
-      out.push_back(field[i]);
-      continue;
-    }
-    unsigned value = 0;
-    if (i + 2 >= field.size() ||
-        std::from_chars(field.data() + i + 1, field.data() + i + 3, value, 16).ptr !=
-            field.data() + i + 3)
-      return false;
-    out.push_back(static_cast<char>(value));
-    i += 2;
-  }
-  return true;
-}
-
-// The value as sixteen hexadecimal digits, written in place: a check ends every line.
-void AppendHex(std::string& out, std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  char text[16];
-  for (int digit = 15; digit >= 0; --digit, value >>= 4) text[digit] = kDigits[value & 15];
-  out.append(text, sizeof text);
-}
-
-template <typename Number>
-bool ParseNumber(std::string_view text, Number& value, int base = 10) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  return error == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-// Ends the line that starts at start: the check of its fields, then LF.
-void EndLine(std::string& out, std::size_t start) {
-  ContentHash check;
-  check.Add(std::string_view(out).substr(start));
-  AppendHex(out, check.Value());
-  out += '\n';
-}
-
-void AppendFields(std::string& out, std::initializer_list<std::string_view> fields) {
-  for (const std::string_view field : fields) {
-    AppendEscaped(out, field);
-    out += '\t';
-  }
-}
-
-// A line: its fields, then their check, then LF.
-std::string Line(std::initializer_list<std::string_view> fields) {
-  std::string line;
-  AppendFields(line, fields);
-  EndLine(line, 0);
-  return line;
 }
 
 // Makes a path as the journal writes it, in place: relative to root, its separators '/'. A path
@@ -142,38 +72,6 @@ std::string UnderRoot(const std::string& root, std::string relative) {
 void MoveUnder(std::string& path, const std::string& from, const std::string& to) {
   if (const std::optional<std::string_view> below = PathBelow(from, path))
     path = JoinPath(to, *below);
-}
-
-// The fields of a whole line whose check holds; nothing otherwise.
-bool SplitLine(std::string_view line, std::vector<std::string>& fields) {
-  fields.clear();
-  const std::size_t lastTab = line.rfind('\t');
-  if (lastTab == std::string_view::npos) return false;
-  ContentHash check;
-  check.Add(line.substr(0, lastTab + 1));
-  std::string expected;
-  AppendHex(expected, check.Value());
-  if (expected != line.substr(lastTab + 1)) return false;
-  std::string_view rest = line.substr(0, lastTab);
-  for (;;) {
-    const std::size_t tab = rest.find('\t');
-    std::string field;
-    if (!Unescape(rest.substr(0, tab), field)) return false;
-    fields.push_back(std::move(field));
-    if (tab == std::string_view::npos) return true;
-    rest.remove_prefix(tab + 1);
-  }
-}
-
-constexpr std::string_view kKindNames[] = {"file", "link", "folder", "other"};
-
-bool ParseKind(std::string_view text, EntryStatus::Kind& kind) {
-  for (std::size_t at = 0; at < std::size(kKindNames); ++at)
-    if (text == kKindNames[at]) {
-      kind = static_cast<EntryStatus::Kind>(at);
-      return true;
-    }
-  return false;
 }
 
 // Only what a run puts into a first word: an undo takes exactly that much out.
@@ -206,20 +104,6 @@ bool ParseEntry(const std::vector<std::string>& fields, std::size_t movedFields,
          ParseNumber(fields[8], record.hash, 16);
 }
 
-// Since version 5 a line is its kind, then fields named by a tag ("size=14"), in any order. A
-// reader skips a field it does not know, so that a later program may add one to a line and its
-// journals still read here; a field this program writes is needed. One description of each line's
-// fields (Describe) serves both the writer (FieldWriter) and the reader (FieldReader), so that the
-// two cannot drift apart.
-
-// Numbers written in another base than ten.
-struct Octal {
-  std::uint32_t& value;
-};
-struct Hexadecimal {
-  std::uint64_t& value;
-};
-
 // The new ghost folder, made by the run.
 struct MadeFolder {
   std::string path;
@@ -229,6 +113,11 @@ struct MadeFolder {
 struct StayedMove {
   std::string oldPath;
   std::string newPath;
+};
+
+// Why the run stopped before its end, when it could still say so: kDiskWasFull.
+struct StoppedRun {
+  std::string reason;
 };
 
 // The batch-closing line's record.
@@ -246,88 +135,12 @@ struct JournalSummary {
   std::size_t ghosts = 0;
   bool undone = false;  // a line of the journal says so (an undo marks it beside the journal now)
   bool damaged = false;
+  bool diskFull = false;
 };
 
-void AppendValue(std::string& out, const std::string& text) { AppendEscaped(out, text); }
-void AppendValue(std::string& out, bool flag) { out += flag ? '1' : '0'; }
-void AppendValue(std::string& out, EntryStatus::Kind kind) {
-  out += kKindNames[static_cast<std::size_t>(kind)];
-}
-void AppendValue(std::string& out, const LineEnds& lineEnds) {
-  AppendEscaped(out, lineEnds.Text());
-}
+}  // namespace
 
-// Numbers are written in place: a line is written for every ghost.
-template <typename Number>
-void AppendNumber(std::string& out, Number value, int base) {
-  char text[24];
-  out.append(text, std::to_chars(text, text + sizeof text, value, base).ptr);
-}
-template <std::integral Number>
-void AppendValue(std::string& out, Number value) {
-  AppendNumber(out, value, 10);
-}
-void AppendValue(std::string& out, Octal number) { AppendNumber(out, number.value, 8); }
-void AppendValue(std::string& out, Hexadecimal number) { AppendNumber(out, number.value, 16); }
-
-bool ParseValue(std::string_view text, std::string& value) {
-  value = text;
-  return true;
-}
-bool ParseValue(std::string_view text, bool& flag) {
-  flag = text == "1";
-  return flag || text == "0";
-}
-bool ParseValue(std::string_view text, EntryStatus::Kind& kind) { return ParseKind(text, kind); }
-bool ParseValue(std::string_view text, LineEnds& lineEnds) {
-  const std::optional<LineEnds> read = LineEnds::FromText(text);
-  if (read) lineEnds = *read;
-  return read.has_value();
-}
-template <std::integral Number>
-bool ParseValue(std::string_view text, Number& value) {
-  return ParseNumber(text, value);
-}
-bool ParseValue(std::string_view text, Octal number) { return ParseNumber(text, number.value, 8); }
-bool ParseValue(std::string_view text, Hexadecimal number) {
-  return ParseNumber(text, number.value, 16);
-}
-
-class FieldWriter {
- public:
-  explicit FieldWriter(std::string& out) : out_(out) {}
-  template <typename Value>
-  void operator()(std::string_view tag, Value&& value) {
-    out_.append(tag);
-    out_ += '=';
-    AppendValue(out_, value);
-    out_ += '\t';
-  }
-
- private:
-  std::string& out_;
-};
-
-class FieldReader {
- public:
-  explicit FieldReader(std::span<const std::string> fields) : fields_(fields) {}
-  template <typename Value>
-  void operator()(std::string_view tag, Value&& value) {
-    for (const std::string& field : fields_)
-      if (field.size() > tag.size() && field[tag.size()] == '=' && field.starts_with(tag)) {
-        read_ = read_ && ParseValue(std::string_view(field).substr(tag.size() + 1), value);
-        return;
-      }
-    read_ = false;
-  }
-  bool Read() const { return read_; }
-
- private:
-  std::span<const std::string> fields_;
-  bool read_ = true;
-};
-
-// The fields of each line.
+// The fields of each line, found by the line format (EncodeLine, DecodeLine) in this namespace.
 template <typename Fields>
 void Describe(Fields& field, JournalHeader& header) {
   field("time", header.time);
@@ -380,6 +193,11 @@ void Describe(Fields& field, StayedMove& stayed) {
 }
 
 template <typename Fields>
+void Describe(Fields& field, StoppedRun& stopped) {
+  field("reason", stopped.reason);
+}
+
+template <typename Fields>
 void Describe(Fields& field, BatchEnd& batch) {
   field("ghosts", batch.ghosts);
 }
@@ -393,25 +211,10 @@ void Describe(Fields& field, JournalSummary& summary) {
   field("ghosts", summary.ghosts);
   field("undone", summary.undone);
   field("damaged", summary.damaged);
+  field("full", summary.diskFull);
 }
 
-// Appends a line of version 5: the leading fields that say what it is, then the record's.
-template <typename Record>
-void EncodeLine(std::string& out, std::initializer_list<std::string_view> lead, Record& record) {
-  const std::size_t start = out.size();
-  AppendFields(out, lead);
-  FieldWriter writer(out);
-  Describe(writer, record);
-  EndLine(out, start);
-}
-
-// Reads a line of version 5, its leading fields left out, into the record.
-template <typename Record>
-bool DecodeLine(std::span<const std::string> fields, Record& record) {
-  FieldReader reader(fields);
-  Describe(reader, record);
-  return reader.Read();
-}
+namespace {
 
 // A file beside the journal: its name with another extension.
 std::string Beside(std::string_view path, std::string_view extension) {
@@ -576,6 +379,7 @@ class JournalParser {
     journal.header = header_;
     journal.headerRead = headerRead_;
     journal.undone = undone_;
+    journal.diskFull = diskFull_;
     journal.damaged =
         stopped_ || !cut_.empty() || !batch_.empty() || !stayed_.empty() || !headerRead_;
   }
@@ -589,6 +393,7 @@ class JournalParser {
   JournalHeader header_;
   bool headerRead_ = false;
   bool undone_ = false;
+  bool diskFull_ = false;
   int version_ = 0;
   Mark mark_;
   bool stopped_ = false;
@@ -667,6 +472,10 @@ bool JournalParser::Take(std::string_view line) {
     MadeFolder made;
     if (!DecodeLine(tags, made)) return false;
     header.madeFolder = UnderRoot(header.newRoot, std::move(made.path));
+  } else if (fields[0] == kStopped && version_ >= 6 && batch_.empty()) {
+    StoppedRun stopped;
+    if (!DecodeLine(tags, stopped)) return false;
+    diskFull_ = stopped.reason == kDiskWasFull;
   } else if (fields[0] == kStayed && version_ >= 6) {
     StayedMove stayed;
     if (!DecodeLine(tags, stayed)) return false;
@@ -806,10 +615,22 @@ void JournalWriter::Stayed(std::string oldPath, std::string newPath) {
 ErrorCode JournalWriter::Append(std::string_view lines) {
   if (failed_ != kSuccess) return failed_;
   failed_ = file_->Append(lines);
-  if (failed_ == kSuccess)
+  if (failed_ == kSuccess) {
     written_ += lines.size();
-  else  // What a full disk let through of these lines goes: the journal stays whole before them.
-    file_->CutBack(written_);
+    return kSuccess;
+  }
+  // What a full disk let through of these lines goes: the journal stays whole before them. The
+  // room that freed, if any, says why the run stopped there.
+  file_->CutBack(written_);
+  if (failed_ == kDiskFull) {
+    StoppedRun stopped{std::string(kDiskWasFull)};
+    std::string line;
+    EncodeLine(line, {kStopped}, stopped);
+    if (file_->Append(line) == kSuccess && file_->Flush() == kSuccess)
+      written_ += line.size();
+    else
+      file_->CutBack(written_);
+  }
   return failed_;
 }
 
@@ -883,6 +704,8 @@ ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time)
   return code;
 }
 
+std::string UndoJournalPath(std::string_view path) { return Beside(path, kUndoJournalExtension); }
+
 ErrorCode ParseJournal(std::string_view bytes, Journal& journal) {
   journal.entries.clear();
   std::set<std::string> stayed;
@@ -904,7 +727,10 @@ ErrorCode ReadJournal(FileSystem& fs, const std::string& path, Journal& journal)
   NameJournal(path, journal);
   journal.damaged = true;
   std::string bytes;
-  if (ErrorCode code = fs.ReadSmallFile(path, bytes)) return code;
+  if (ErrorCode code = fs.ReadSmallFile(path, bytes)) {
+    journal.readError = code;
+    return code;
+  }
   const ErrorCode code = ParseJournal(bytes, journal);
   if (!journal.undone) journal.undone = MarkedUndone(fs, path);
   return code;
@@ -917,6 +743,7 @@ ErrorCode ReadJournalSummary(FileSystem& fs, const std::string& path, Journal& j
     journal.ghosts = summary->ghosts;
     journal.undone = summary->undone || MarkedUndone(fs, path);
     journal.damaged = summary->damaged;
+    journal.diskFull = summary->diskFull;
     journal.headerRead = true;
     return kSuccess;
   }
@@ -937,6 +764,7 @@ ErrorCode ReadJournalSummary(FileSystem& fs, const std::string& path, Journal& j
   if (code != kSuccess) {
     NameJournal(path, journal);
     journal.damaged = true;
+    journal.readError = code;
     return code;
   }
   parser.Into(journal);
@@ -944,7 +772,7 @@ ErrorCode ReadJournalSummary(FileSystem& fs, const std::string& path, Journal& j
   if (code == kSuccess && known && before.size == file->Status().size)
     WriteSummary(fs, path,
                  {before.size, before.modified, LastCheck(*file), journal.header, journal.ghosts,
-                  journal.undone, journal.damaged});
+                  journal.undone, journal.damaged, journal.diskFull});
   if (!journal.undone) journal.undone = MarkedUndone(fs, path);
   return code;
 }

@@ -75,8 +75,12 @@ struct Journal {
   std::vector<JournalEntry> entries;  // none when only its summary was read (ReadJournalSummary)
   std::size_t ghosts = 0;             // how many entries it holds, read or not
   bool undone = false;                // an undo put every ghost back
-  bool damaged = false;  // not read whole: lines after the last whole batch were left out
+  bool damaged = false;   // not read whole: lines after the last whole batch were left out
+  bool diskFull = false;  // its run stopped there: the journal's disk was full
   bool headerRead = false;
+  // Its file could not be read, and why (as opposed to bytes read that are no journal): nothing
+  // of it is known but its name.
+  ErrorCode readError = kSuccess;
   // RelocateJournal put its ghosts under other roots than its file records: entries read from the
   // file later go there too.
   bool relocated = false;
@@ -127,6 +131,9 @@ void RelocateJournal(Journal& journal, const std::string& oldRoot, const std::st
 // Records that an undo put every ghost of the run of a journal back, in a file of its own beside
 // the journal, so that it reads whatever the journal's last line is.
 ErrorCode MarkUndone(FileSystem& fs, const std::string& path, std::int64_t time);
+
+// The undo journal of the run whose journal is at path: it lives beside it (UndoJournal).
+std::string UndoJournalPath(std::string_view path);
 
 // Reads the bytes of a journal up to its last whole batch, into all but the journal's path, id and
 // the mark of an undo beside it. Bytes without a whole header are read as damaged, without header

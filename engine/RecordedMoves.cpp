@@ -9,7 +9,7 @@
 
 namespace korvane {
 
-std::uint64_t JournalRecords::KeyOf(const std::string& from, const std::string& to) {
+std::uint64_t MoveKey(const std::string& from, const std::string& to) {
   ContentHash key;
   key.Add(from);
   key.Add(std::string_view("\0", 1));
@@ -31,7 +31,7 @@ void JournalRecords::Read(FileSystem& fs) {
     entries.Start(fs, run, [](const JournalEntry&) {});
     for (std::vector<JournalEntry> group; entries.Previous(1024, group);)
       for (const JournalEntry& entry : group)
-        records_.emplace(KeyOf(entry.oldPath, entry.newPath),
+        records_.emplace(MoveKey(entry.oldPath, entry.newPath),
                          Record{entry.kind, entry.moved, entry.rewrite.size, entry.rewrite.hash});
   }
 }
@@ -56,7 +56,7 @@ ErrorCode JournalRecords::Landed(FileSystem& fs, const std::string& from, const 
                                  const EntryStatus& now, bool& landed) {
   landed = false;
   if (!read_) Read(fs);
-  const auto [first, last] = records_.equal_range(KeyOf(from, to));
+  const auto [first, last] = records_.equal_range(MoveKey(from, to));
   std::optional<std::uint64_t> hash;
   for (auto at = first; at != last; ++at) {
     const Record& record = at->second;

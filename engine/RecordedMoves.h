@@ -10,6 +10,9 @@
 
 namespace korvane {
 
+// What names a move in records of moves: the hash of its two paths.
+std::uint64_t MoveKey(const std::string& from, const std::string& to);
+
 // The moves that the journals of the user's state folder record and that no undo took back
 // (MoveRecords): a run completes a move cut short only where one of them landed the very file now
 // under its new name. They are read the first time a taken new name asks, so that a run whose new
@@ -32,7 +35,6 @@ class JournalRecords : public MoveRecords {
   };
 
   void Read(FileSystem& fs);
-  static std::uint64_t KeyOf(const std::string& from, const std::string& to);
 
   std::string own_;
   bool read_ = false;

@@ -14,6 +14,7 @@
 #include "engine/Plan.h"
 #include "engine/RunFolders.h"
 #include "engine/RunLock.h"
+#include "engine/UndoJournal.h"
 #include "engine/UndoRewrite.h"
 #include "folders/InstallationLayout.h"
 #include "platform/AsciiCase.h"
@@ -136,7 +137,7 @@ Outcome GoneOutcome(FileSystem& fs, const JournalEntry& entry) {
 }
 
 // What a dry run finds of one ghost: whether it could go back.
-UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
+UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry, UndoRecords& records) {
   UndoneGhost ghost{entry.newPath, entry.oldPath, Outcome::kRestored, kSuccess};
   UndoRewrite check(entry.rewrite);
   if (entry.kind == JournalEntry::Kind::kRewritten) {
@@ -168,12 +169,10 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry) {
     return ghost;
   }
   if (EntryStatus old; fs.Status(entry.oldPath, old) == kSuccess) {
-    // As the undo meets it: a move back cut short is finished, any other file keeps the name.
+    // As the undo meets it: a move back cut short that an undo recorded is finished, any other
+    // file keeps the name.
     EntryStatus now;
     bool same = false;
-    // An undo keeps no journal of its own: an old name is taken for a move back cut short when it
-    // is the same file, or holds exactly the bytes the move back would write there.
-    BytesProveTheMove records;
     if (fs.Status(entry.newPath, now) != kSuccess ||
         HoldsTheMove(fs, entry.newPath, now, entry.oldPath, old,
                      entry.kind == JournalEntry::Kind::kRewritten ? &check : nullptr, &records,
@@ -214,22 +213,28 @@ void RestorePermissions(FileSystem& fs, const JournalEntry& entry) {
 // Moves back, in batches, the ghosts that can go back, last first: the batch looks at each as it
 // goes. The ghost folders are held from the start, and one that changed stops the undo before its
 // next batch, as does being asked to stop.
+// Each batch is recorded in the undo's journal before any of its old names reappears; once the
+// journal fails, the rest stays where the run put it, failed with the journal's error.
 void MoveBack(FileSystem& fs, const JournalHeader& header, const Survey& survey,
-              JournalEntries& entries, const UndoBatchDone& batchDone, const UndoListener& report) {
+              JournalEntries& entries, const UndoBatchDone& batchDone, UndoJournal& journal,
+              UndoRecords& records, const UndoListener& report) {
   const std::size_t kBatch = BatchLimitsFor(fs).ghosts;
   constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
   for (const std::string& folder : survey.oldFolders) MakeDeletedFolder(fs, header, folder);
   RunFolders held(fs, survey.known);
   std::vector<JournalEntry> batch;
   std::size_t done = 0;
+  ErrorCode unrecorded = kSuccess;
   while (entries.Previous(kBatch, batch)) {
-    const bool asked = done > 0 && batchDone && batchDone(done);
-    if (asked || held.Changed()) {
+    const bool asked = !unrecorded && done > 0 && batchDone && batchDone(done);
+    if (asked || unrecorded || held.Changed()) {
       // The rest stays where the run put it.
-      const Outcome why = asked ? Outcome::kNotReached : Outcome::kFolderChanged;
+      const Outcome why = unrecorded ? Outcome::kFailed
+                          : asked    ? Outcome::kNotReached
+                                     : Outcome::kFolderChanged;
       do {
         for (const JournalEntry& entry : batch)
-          report({entry.newPath, entry.oldPath, why, kSuccess});
+          report({entry.newPath, entry.oldPath, why, unrecorded});
       } while (entries.Previous(kBatch, batch));
       return;
     }
@@ -260,8 +265,8 @@ void MoveBack(FileSystem& fs, const JournalHeader& header, const Survey& survey,
         job.onlyRewritten = true;
       }
     }
-    BytesProveTheMove records;
-    MoveBatch(fs, jobs, nullptr, &records);
+    records.Expect(batch);
+    unrecorded = MoveBatch(fs, jobs, &journal, &records);
     for (std::size_t at = 0; at < batch.size(); ++at) {
       const JournalEntry& entry = batch[at];
       if (jobOf[at] == kNoJob) {
@@ -303,8 +308,8 @@ std::size_t UndoResult::Back() const {
 }
 
 bool UndoResult::Complete() const {
-  if (locked || lockError || damaged || !missingRoot.empty() || !invalidPath.empty() ||
-      !linkedFolder.empty())
+  if (locked || lockError || readError || undoJournalError || damaged || !missingRoot.empty() ||
+      !invalidPath.empty() || !linkedFolder.empty())
     return false;
   return Back() == Looked();
 }
@@ -317,8 +322,10 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const Un
   JournalEntries entries;
   const JournalHeader& header = entries.Header();
   Survey survey(fs, entries);
-  entries.Start(fs, journal, [&](const JournalEntry& entry) { survey.Take(entry); });
+  result.readError =
+      entries.Start(fs, journal, [&](const JournalEntry& entry) { survey.Take(entry); });
   result.damaged = entries.Damaged();
+  if (result.readError) return result;
   // Without its installations, no ghost can go back: that, not each ghost, is the news.
   for (const std::string* root : {&header.oldRoot, &header.newRoot}) {
     if (fs.EntryExists(*root) == kSuccess) continue;
@@ -343,7 +350,14 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const Un
     }
     return result;
   }
+  UndoJournal undoJournal;
   if (!dryRun) {
+    // Nothing goes back unrecorded.
+    if (const ErrorCode code = undoJournal.Open(fs, journal.path)) {
+      result.undoJournal = UndoJournalPath(journal.path);
+      result.undoJournalError = code;
+      return result;
+    }
     // What a run or an undo cut short left: its temporary files and the claims of its names.
     for (const std::string& folder : FoldersOfRun(destination, passes))
       fs.RemoveTemporaries(folder);
@@ -352,12 +366,17 @@ UndoResult UndoRun(FileSystem& fs, const Journal& journal, bool dryRun, const Un
     ++result.found[static_cast<std::size_t>(ghost.outcome)];
     each(ghost);
   };
+  UndoRecords records(journal.path);
   if (dryRun) {
     std::vector<JournalEntry> group;
     while (entries.Previous(BatchLimits().ghosts, group))
-      for (const JournalEntry& entry : group) report(PreviewGhost(fs, entry));
+      for (const JournalEntry& entry : group) {
+        records.Expect(std::span(&entry, 1));
+        report(PreviewGhost(fs, entry, records));
+      }
   } else {
-    MoveBack(fs, header, survey, entries, batchDone, report);
+    MoveBack(fs, header, survey, entries, batchDone, undoJournal, records, report);
+    undoJournal.Finish();
   }
   // Bytes of the journal that changed during the undo left ghosts unknown.
   result.damaged = entries.Damaged();

@@ -35,6 +35,11 @@ struct UndoResult {
   // A folder of the run that could not be locked, and why: nothing was done.
   std::string unlockedFolder;
   ErrorCode lockError = kSuccess;
+  // The run's journal could not be read, and why: nothing was done.
+  ErrorCode readError = kSuccess;
+  // The undo's own journal (UndoJournal), which could not be opened, and why: nothing was done.
+  std::string undoJournal;
+  ErrorCode undoJournalError = kSuccess;
   // The root of an installation of the run that is gone (the old one first): nothing was done.
   std::string missingRoot;
   bool oldRootMissing = false;  // it is the old installation's
@@ -64,7 +69,8 @@ using UndoBatchDone = std::function<bool(std::size_t ghostsDone)>;
 
 // Puts every ghost of a run back under its old name in its old folder, with its old bytes and
 // read-only state, each in one all-or-nothing step that never replaces a file, last converted
-// first. A dry run changes nothing. Run again after an interruption, it finishes the work; once
+// first, each recorded in the undo's own journal before its old name reappears. A dry run changes
+// nothing. Run again after an interruption, it finishes the work it recorded; once
 // every ghost of a journal read whole is back, the journal says the run is undone. A run as a
 // listing gives it (ReadRuns) is read from its file as the undo goes, never held whole, so that
 // the undo holds no more for a million ghosts than for a thousand. Each ghost goes to each as it

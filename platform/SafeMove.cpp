@@ -51,10 +51,8 @@ ErrorCode WriteCopy(FileSystem& fs, SourceFile& source, MoveJob& job, bool exact
     return code;
   const bool readOnly = !exact && job.rewrite->LeavesReadOnly();
   if (ErrorCode code = copy->Finish(source, exact, readOnly)) return code;
-  // What lands of a rewritten copy is told by its rewrite; of an exact one, by its volume, which
-  // may keep coarser times than the source's.
-  if (exact)
-    if (ErrorCode code = copy->Status(job.facts.landed)) return code;
+  // What lands is told by the copy's volume, which may keep coarser times than the source's.
+  if (ErrorCode code = copy->Status(job.facts.landed)) return code;
   job.copy = std::move(copy);
   return kSuccess;
 }

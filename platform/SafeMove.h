@@ -59,18 +59,6 @@ class MoveRecords {
                            const EntryStatus& now, bool& landed) = 0;
 };
 
-// Records that take every move asked about for recorded: the entry under a new name is the move's
-// own when it holds exactly what the move gives there. Only where no other file can be expected
-// under the name (the tests of the moves themselves, and an undo, which keeps no journal yet).
-class BytesProveTheMove : public MoveRecords {
- public:
-  ErrorCode Landed(FileSystem&, const std::string&, const std::string&, const EntryStatus&,
-                   bool& landed) override {
-    landed = true;
-    return kSuccess;
-  }
-};
-
 // Told once per batch, before any new name of the batch appears, of every move about to go ahead,
 // in batch order. A failure it returns cancels them all.
 class BatchHook {

@@ -45,7 +45,13 @@ std::string UndoLine(const UndoneGhost& ghost, bool dryRun) {
          (reason.empty() ? "" : ": " + reason);
 }
 
+std::string UnreadableJournal(const Journal& journal, ErrorCode error) {
+  return "the journal " + ShownName(journal.path) + " could not be read: " + error.Text() +
+         "; nothing was changed";
+}
+
 std::string UndoRefusal(const UndoResult& result, const Journal& journal) {
+  if (result.readError) return UnreadableJournal(journal, result.readError);
   if (!result.missingRoot.empty())
     return "the " + std::string(result.oldRootMissing ? "old" : "new") + " installation " +
            ShownName(result.missingRoot) +
@@ -60,6 +66,9 @@ std::string UndoRefusal(const UndoResult& result, const Journal& journal) {
   if (result.lockError)
     return "can't lock " + ShownName(result.unlockedFolder) + ": " + result.lockError.Text() +
            "; nothing was changed";
+  if (result.undoJournalError)
+    return "can't write the undo's journal " + ShownName(result.undoJournal) + ": " +
+           result.undoJournalError.Text() + "; nothing was changed";
   if (!result.linkedFolder.empty())
     return ShownName(result.linkedFolder) +
            " no longer leads to the folder the run worked in (a symbolic link?); nothing was "

@@ -20,6 +20,8 @@ std::string UndoLine(const UndoneGhost& ghost, bool dryRun);
 
 // Why an undo of the run (journal) changed nothing, without its line end; empty when it went
 // ahead.
+// Why an undo of a run whose journal cannot be read changes nothing.
+std::string UnreadableJournal(const Journal& journal, ErrorCode error);
 std::string UndoRefusal(const UndoResult& result, const Journal& journal);
 
 // Why the run's ghosts are not put back into other installations, without its line end: its

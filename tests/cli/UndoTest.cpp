@@ -522,6 +522,36 @@ TEST_F(UndoTest, AStateFolderThatCannotBeReadIsAnError) {
   }
 }
 
+// A journal the system will not read (here a folder in its place) is told with the system's
+// error: the history lists it so and fails, and its undo changes nothing.
+TEST_F(UndoTest, AJournalThatCannotBeReadIsAnError) {
+  ASSERT_EQ(Run(Pair({"convert", "--yes"})).status, 1);
+  const std::string journal = JournalFile();
+  const std::string name = RunName();
+  for (const auto& entry : stdfs::directory_iterator(JournalFolder())) stdfs::remove(entry.path());
+  stdfs::create_directory(journal);
+  const Tree before = Both();
+
+  const CliResult history = Run({"history"});
+  EXPECT_EQ(history.status, 1);
+  EXPECT_NE(history.out.find("(journal could not be read: " + journal + ": "), std::string::npos)
+      << history.out;
+  EXPECT_EQ(history.out.find("damaged"), std::string::npos) << history.out;
+  const auto runs = JsonObjects(Run({"history", "--json"}).out);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].at("damaged"), "false");
+  EXPECT_NE(runs[0].at("error"), "");
+
+  for (const Args& undo : {Args{"undo", name, "--yes"}, Args{"undo", name, "--dry-run"}}) {
+    const CliResult result = Run(undo);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("the journal " + journal + " could not be read: "), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find(" of "), std::string::npos) << result.out;
+  }
+  EXPECT_EQ(Both(), before);
+}
+
 // Holds the lock of a folder in another process for the life of the object.
 class LockHolder {
  public:

@@ -21,6 +21,7 @@
 #include "engine/JournalHook.h"
 #include "engine/RunHistory.h"
 #include "engine/Undo.h"
+#include "engine/UndoJournal.h"
 #include "platform/FileSystemWrapper.h"
 #include "platform/SafeMove.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -313,6 +314,8 @@ TEST_P(FullJournalDisk, StopsTheRunAndClaimsOnlyWhatMoved) {
   EXPECT_FALSE(journal.damaged);
   ASSERT_EQ(journal.entries.size(), 2u);
   EXPECT_EQ(journal.entries[1].newPath, New("b.boo_01"));
+  // Why it stopped, where the bytes taken back left room to say it.
+  EXPECT_EQ(journal.diskFull, GetParam().first > 0);
   // Undone once space is freed, every ghost that moved is back, and the run is undone.
   fs.room = static_cast<std::size_t>(-1);
   const UndoResult result = UndoRun(fs, journal, false);
@@ -399,6 +402,20 @@ TEST_F(JournalUndoTest, TheReportCountsOutcomesAndAJournalNeedsAMove) {
   EXPECT_EQ(journals, 1u);
 }
 
+// An undo that cannot keep its own journal puts nothing back: a ghost back unrecorded would be
+// taken for someone else's file by the next undo.
+TEST_F(JournalUndoTest, AnUndoWithoutItsOwnJournalChangesNothing) {
+  WriteBytes(Old("a.boo_01"), "ghost");
+  const Journal journal = MoveWithJournal({"a.boo_01"});
+  fs.noNewFile = true;
+  const UndoResult result = UndoRun(fs, journal, false);
+  EXPECT_EQ(result.undoJournalError, kDiskFull);
+  EXPECT_EQ(result.Looked(), 0u);
+  EXPECT_FALSE(result.Complete());
+  EXPECT_FALSE(stdfs::exists(Old("a.boo_01")));
+  EXPECT_EQ(ReadBytes(New("a.boo_01")), "ghost");
+}
+
 // The undo's mark reads whatever the journal ends with, and a mark that cannot be written is
 // reported, the run left not undone.
 struct MarkCase {
@@ -418,6 +435,10 @@ TEST_P(UndoneMark, ReadsAfterAnyTailOrIsReported) {
   WriteBytes(journal.path,
              bytes + std::string("moved\tcut short").substr(0, GetParam().cutFromEnd));
 
+  // The undo's own journal is there already: only the mark is new.
+  UndoJournal undoJournal;
+  ASSERT_EQ(undoJournal.Open(fs, journal.path), kSuccess);
+  undoJournal.Finish();
   fs.noNewFile = !GetParam().markFits;
   EXPECT_EQ(MarkUndone(fs, journal.path, 2), GetParam().markFits ? kSuccess : kDiskFull);
   Journal again;

@@ -20,6 +20,7 @@ namespace korvane::test {
 namespace {
 
 namespace stdfs = std::filesystem;
+using Outcome = UndoneGhost::Outcome;
 
 // Runs journaled in the test's own state folder. A file under a ghost's new name is the run's own
 // only when a journal records that very move: these tests put files with exactly the converted
@@ -192,6 +193,63 @@ TEST(JournalOfARun, SaysWhichGhostsStayedAfterAll) {
   ASSERT_EQ(ReadRuns(real, at.dir / "state/Korvane", runs), kSuccess);
   EXPECT_TRUE(runs[0].undone);
 }
+
+// An undo cut short between landing its ghosts under their old names and removing their
+// converted copies, as a kill leaves it, is completed by the next undo only for the files it
+// landed: an old name holding another file with the very bytes and time the undo would give it
+// is someone else's, in the dry run and the undo alike, and both stay.
+class CutShortUndo : public OwnMovesTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(CutShortUndo, IsCompletedOnlyForTheFilesItLanded) {
+  const bool foreign = GetParam();
+  const std::vector<Ghost> ghosts = at.MakeMixedInstallation();
+  const std::string journal = ConvertFrom(at.state.oldRoot);
+  Journal run;
+  ASSERT_EQ(ReadJournal(fs, journal, run), kSuccess);
+  ASSERT_TRUE(UndoRun(fs, run, false).Complete());
+  // The converted copies back beside the old names, as they were before the undo removed them: a
+  // rename's file under both names, a copy's source beside it. Or, in the foreign case, each old
+  // name holding another file with the same bytes and time.
+  for (const Ghost& ghost : ghosts) {
+    if (!foreign) {
+      if (ghost.bytes == ghost.converted)
+        stdfs::create_hard_link(PathOf(ghost.oldPath), PathOf(ghost.newPath));
+      else
+        WriteBytes(ghost.newPath, ghost.converted);
+      continue;
+    }
+    // Made beside it and renamed over it: a file of its own, not one that reuses its number.
+    const auto time = stdfs::last_write_time(PathOf(ghost.oldPath));
+    for (const auto& [path, bytes] :
+         {std::pair(ghost.oldPath, ghost.bytes), std::pair(ghost.newPath, ghost.converted)}) {
+      const std::string made = at.dir / "made";
+      stdfs::create_directories(PathOf(path).parent_path());
+      WriteBytes(made, bytes);
+      stdfs::last_write_time(PathOf(made), time);
+      stdfs::rename(PathOf(made), PathOf(path));
+    }
+  }
+  ASSERT_EQ(ReadJournal(fs, journal, run), kSuccess);
+  const Outcome expected = foreign ? Outcome::kOldNameTaken : Outcome::kRestored;
+  for (const bool dryRun : {true, false}) {
+    const UndoResult again = UndoRun(fs, run, dryRun);
+    ASSERT_EQ(again.ghosts.size(), ghosts.size());
+    for (const UndoneGhost& ghost : again.ghosts)
+      EXPECT_EQ(ghost.outcome, expected) << ghost.to << (dryRun ? " (dry run)" : "");
+  }
+  for (const Ghost& ghost : ghosts) {
+    EXPECT_EQ(ReadBytes(ghost.oldPath), ghost.bytes);
+    if (foreign)
+      EXPECT_EQ(ReadBytes(ghost.newPath), ghost.converted);
+    else
+      EXPECT_FALSE(stdfs::exists(PathOf(ghost.newPath))) << ghost.newPath;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Undo, CutShortUndo, testing::Values(false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "AnotherFileWithItsBytes" : "ItsOwnFiles";
+                         });
 
 // The ghost folder a run made goes with the run's undo once it is empty again, and stays while it
 // holds a file of someone else's.

@@ -18,7 +18,7 @@ class FullDiskFileSystem : public FileSystemWrapper {
 
   ErrorCode OpenAppendFile(const std::string& path, bool create,
                            std::unique_ptr<AppendFile>& file) override {
-    if (noNewFile) return kDiskFull;
+    if (noNewFile && create) return EntryExists(path) == kSuccess ? kFileExists : kDiskFull;
     std::unique_ptr<AppendFile> real;
     if (ErrorCode code = FileSystemWrapper::OpenAppendFile(path, create, real)) return code;
     file = std::make_unique<Limited>(std::move(real), room);
@@ -27,7 +27,7 @@ class FullDiskFileSystem : public FileSystemWrapper {
 
   // Bytes any journal may still take; unlimited by default.
   std::size_t room = static_cast<std::size_t>(-1);
-  bool noNewFile = false;
+  bool noNewFile = false;  // no file can be made, though those there can be opened
 
  private:
   class Limited : public AppendFile {
