@@ -355,11 +355,12 @@ ErrorCode MoveBatch(FileSystem& fs, std::span<MoveJob> jobs, BatchHook* hook, Mo
       // One that someone else removed meanwhile leaves the new copy as the only one.
       if (code.Missing()) return;
       // Written to or replaced while it was copied: the old name keeps what it holds now.
-      if (code != kSuccess || !Unchanged(now, job->facts.source)) {
+      if (code == kSuccess && !Unchanged(now, job->facts.source)) {
         job->result.bothKept = true;
         return;
       }
-      code = fs.Remove(job->from);
+      // One that cannot be looked at is not known to be unchanged: it stays, alone.
+      if (code == kSuccess) code = fs.Remove(job->from);
       if (code == kSuccess || code.Missing()) return;
       Withdraw(fs, *job);
       Fail(*job, code);

@@ -1,5 +1,6 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 
+#include <iterator>
 #include <new>
 
 namespace korvane::test {
@@ -78,6 +79,95 @@ ErrorCode FaultInjectingFileSystem::OpenSource(const std::string& path,
                                                std::unique_ptr<SourceFile>& file) {
   if (ErrorCode code = Count(Op::kOpenSource)) return code;
   return Target().OpenSource(path, file);
+}
+
+ErrorCode FaultInjectingFileSystem::Status(const std::string& path, EntryStatus& status) {
+  if (ErrorCode code = Count(Op::kStatus)) return code;
+  return Target().Status(path, status);
+}
+
+ErrorCode FaultInjectingFileSystem::FlushFile(const std::string& path) {
+  if (ErrorCode code = Count(Op::kFlushFile)) return code;
+  return Target().FlushFile(path);
+}
+
+ErrorCode FaultInjectingFileSystem::FlushFolder(const std::string& folder) {
+  if (ErrorCode code = Count(Op::kFlushFolder)) return code;
+  return Target().FlushFolder(folder);
+}
+
+ErrorCode FaultInjectingFileSystem::CopyLink(const std::string& from, const std::string& to) {
+  if (ErrorCode code = Count(Op::kCopyLink)) return code;
+  return Target().CopyLink(from, to);
+}
+
+ErrorCode FaultInjectingFileSystem::LinkTarget(const std::string& path, std::string& target) {
+  if (ErrorCode code = Count(Op::kLinkTarget)) return code;
+  return Target().LinkTarget(path, target);
+}
+
+ErrorCode FaultInjectingFileSystem::RemoveEmptyFolder(const std::string& path) {
+  if (ErrorCode code = Count(Op::kRemoveEmptyFolder)) return code;
+  return Target().RemoveEmptyFolder(path);
+}
+
+ErrorCode FaultInjectingFileSystem::EntryExists(const std::string& path) {
+  if (ErrorCode code = Count(Op::kEntryExists)) return code;
+  return Target().EntryExists(path);
+}
+
+ErrorCode FaultInjectingFileSystem::CanChange(const std::string& folder) {
+  if (ErrorCode code = Count(Op::kCanChange)) return code;
+  return Target().CanChange(folder);
+}
+
+ErrorCode FaultInjectingFileSystem::NamesIgnoreCase(const std::string& folder, bool& ignore) {
+  if (ErrorCode code = Count(Op::kNamesIgnoreCase)) return code;
+  return Target().NamesIgnoreCase(folder, ignore);
+}
+
+ErrorCode FaultInjectingFileSystem::SetPermissions(const std::string& path,
+                                                   std::uint32_t permissions) {
+  if (ErrorCode code = Count(Op::kSetPermissions)) return code;
+  return Target().SetPermissions(path, permissions);
+}
+
+ErrorCode FaultInjectingFileSystem::LockHeld(const std::string& folder, bool& held) {
+  if (ErrorCode code = Count(Op::kLockHeld)) return code;
+  return Target().LockHeld(folder, held);
+}
+
+ErrorCode FaultInjectingFileSystem::StateFolder(std::string& folder, bool make) {
+  if (ErrorCode code = Count(Op::kStateFolder)) return code;
+  return Target().StateFolder(folder, make);
+}
+
+ErrorCode FaultInjectingFileSystem::OpenAppendFile(const std::string& path, bool create,
+                                                   std::unique_ptr<AppendFile>& file) {
+  if (ErrorCode code = Count(Op::kOpenAppendFile)) return code;
+  return Target().OpenAppendFile(path, create, file);
+}
+
+ErrorCode FaultInjectingFileSystem::ReadSmallFile(const std::string& path, std::string& bytes) {
+  if (ErrorCode code = Count(Op::kReadSmallFile)) return code;
+  return Target().ReadSmallFile(path, bytes);
+}
+
+ErrorCode FaultInjectingFileSystem::OpenStateFile(const std::string& path,
+                                                  std::unique_ptr<SourceFile>& file) {
+  if (ErrorCode code = Count(Op::kOpenStateFile)) return code;
+  return Target().OpenStateFile(path, file);
+}
+
+const char* FaultInjectingFileSystem::Name(Op op) {
+  static constexpr const char* kNames[] = {
+      "Find",        "Rename",         "CreateCopy",      "FlushCopies",    "Remove",
+      "MakeFolder",  "LockFolder",     "RealPath",        "OpenSource",     "Status",
+      "FlushFile",   "FlushFolder",    "CopyLink",        "LinkTarget",     "RemoveEmptyFolder",
+      "EntryExists", "CanChange",      "NamesIgnoreCase", "SetPermissions", "LockHeld",
+      "StateFolder", "OpenAppendFile", "ReadSmallFile",   "OpenStateFile"};
+  static_assert(std::size(kNames) == static_cast<std::size_t>(Op::kCount));
+  return kNames[static_cast<std::size_t>(op)];
 }
 
 }  // namespace korvane::test

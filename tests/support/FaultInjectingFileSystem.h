@@ -23,8 +23,25 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
     kLockFolder,
     kRealPath,
     kOpenSource,
+    kStatus,
+    kFlushFile,
+    kFlushFolder,
+    kCopyLink,
+    kLinkTarget,
+    kRemoveEmptyFolder,
+    kEntryExists,
+    kCanChange,
+    kNamesIgnoreCase,
+    kSetPermissions,
+    kLockHeld,
+    kStateFolder,
+    kOpenAppendFile,
+    kReadSmallFile,
+    kOpenStateFile,
     kCount
   };
+  // Each call of the port that can fail, by name, in the order of Op.
+  static const char* Name(Op op);
 
   explicit FaultInjectingFileSystem(FileSystem& real) : FileSystemWrapper(real) {}
 
@@ -50,6 +67,22 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;
   ErrorCode RealPath(const std::string& path, std::string& real) override;
   ErrorCode OpenSource(const std::string& path, std::unique_ptr<SourceFile>& file) override;
+  ErrorCode Status(const std::string& path, EntryStatus& status) override;
+  ErrorCode FlushFile(const std::string& path) override;
+  ErrorCode FlushFolder(const std::string& folder) override;
+  ErrorCode CopyLink(const std::string& from, const std::string& to) override;
+  ErrorCode LinkTarget(const std::string& path, std::string& target) override;
+  ErrorCode RemoveEmptyFolder(const std::string& path) override;
+  ErrorCode EntryExists(const std::string& path) override;
+  ErrorCode CanChange(const std::string& folder) override;
+  ErrorCode NamesIgnoreCase(const std::string& folder, bool& ignore) override;
+  ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) override;
+  ErrorCode LockHeld(const std::string& folder, bool& held) override;
+  ErrorCode StateFolder(std::string& folder, bool make) override;
+  ErrorCode OpenAppendFile(const std::string& path, bool create,
+                           std::unique_ptr<AppendFile>& file) override;
+  ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override;
+  ErrorCode OpenStateFile(const std::string& path, std::unique_ptr<SourceFile>& file) override;
 
  private:
   struct Fault {
