@@ -67,7 +67,11 @@ bool ParseArguments(std::span<const std::string> arguments, Invocation& invocati
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
+      // The help of the command given, wherever it stands, or the general one.
       invocation.action = Invocation::Action::kHelp;
+      invocation.command = nullptr;
+      for (const std::string& word : arguments)
+        if ((invocation.command = FindCommand(word)) != nullptr) break;
       return true;
     }
     if (argument == "--version") {

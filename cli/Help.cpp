@@ -1,5 +1,7 @@
 #include "cli/Help.h"
 
+#include <initializer_list>
+
 #include "cli/Commands.h"
 
 namespace korvane::cli {
@@ -8,10 +10,65 @@ namespace {
 constexpr const char* kProgram = "korvane-cli";
 }  // namespace
 
+namespace {
+// An option as the help shows it: its usage, and its text, line by line.
+struct OptionHelp {
+  unsigned bit;  // an OptionBit; 0 for those every command takes
+  const char* usage;
+  std::initializer_list<const char*> lines;
+};
+
+constexpr OptionHelp kOptionHelp[] = {
+    {kFromOption, "--from OLD", {"the old installation (holds ghosts and ghosts_sib)"}},
+    {kToOption,
+     "--to NEW",
+     {"the new installation (holds system)", "without them, the folders Korvane stored are used"}},
+    {kRememberOption, "--remember", {"store the folders for the next run and for the window"}},
+    {kYesOption, "--yes", {"convert or undo without asking (needed without a terminal)"}},
+    {kQuietOption, "--quiet", {"no progress line"}},
+    {kJsonOption, "--json", {"one JSON object per line instead of the console text"}},
+    {kDryRunOption, "--dry-run", {"show every change and every problem; change nothing"}},
+    {0, "--help", {"show this help and exit"}},
+    {0, "--version", {"show the version and exit"}},
+};
+
+// The options section: those the command takes, or every one.
+std::string OptionsText(const Command* command) {
+  std::string text = "Options:\n";
+  for (const OptionHelp& option : kOptionHelp) {
+    if (command != nullptr && option.bit != 0 && (command->options & option.bit) == 0) continue;
+    std::string usage = option.usage;
+    usage.resize(12, ' ');
+    bool first = true;
+    for (const char* line : option.lines) {
+      text += "  " + (first ? usage : std::string(12, ' ')) + "  " + line + "\n";
+      first = false;
+    }
+  }
+  return text;
+}
+
+// What undo's --from and --to mean, which is not what they mean elsewhere.
+constexpr const char* kUndoFolders =
+    "  --from and --to name the run's installations where they are now, when they\n"
+    "  were moved since the run; without them, the folders of the run are used\n";
+
+// One command's usage line: its name, then its options in the order of the help.
+std::string UsageLine(const Command& command) {
+  std::string line = std::string("Usage: ") + kProgram + " " + command.name;
+  if ((command.options & kRunArgument) != 0) line += " [RUN]";
+  for (const OptionHelp& option : kOptionHelp)
+    if (option.bit != 0 && (command.options & option.bit) != 0)
+      line += std::string(" [") + option.usage + "]";
+  return line + "\n";
+}
+}  // namespace
+
 std::string HelpText() {
   std::string text = std::string("Usage: ") + kProgram +
                      " COMMAND [OPTIONS]\n"
                      "Moves the ghosts of an old Torvel installation (1.8) into a new one (1.9).\n"
+                     "Give a command with --help for its own usage.\n"
                      "\n"
                      "Commands:\n";
   for (const Command& command : AllCommands()) {
@@ -20,23 +77,11 @@ std::string HelpText() {
     text += "  " + name + command.summary + "\n";
   }
   text +=
-      "\n"
-      "Usage of undo: korvane-cli undo [RUN] [--from OLD] [--to NEW] [--dry-run] [--yes]\n"
-      "                                [--json]\n"
-      "  --from and --to name the run's installations where they are now, when they\n"
-      "  were moved since the run; without them, the folders of the run are used\n"
-      "\n"
-      "Options:\n"
-      "  --from OLD    the old installation (holds ghosts and ghosts_sib)\n"
-      "  --to NEW      the new installation (holds system)\n"
-      "                without them, the folders Korvane stored are used\n"
-      "  --remember    store the folders for the next run and for the window\n"
-      "  --yes         convert or undo without asking (needed without a terminal)\n"
-      "  --quiet       no progress line\n"
-      "  --json        one JSON object per line instead of the console text\n"
-      "  --dry-run     show every change and every problem; change nothing\n"
-      "  --help        show this help and exit\n"
-      "  --version     show the version and exit\n"
+      "\nUsage of undo: korvane-cli undo [RUN] [--from OLD] [--to NEW] [--dry-run] [--yes]\n"
+      "                                [--json]\n";
+  text += kUndoFolders;
+  text += "\n" + OptionsText(nullptr);
+  text +=
       "\n"
       "Exit status:\n"
       "  0  done: the folders passed the check, the ghosts were converted or put back,\n"
@@ -51,6 +96,12 @@ std::string HelpText() {
       "  4  another run holds the new installation's ghost folder or an old one;\n"
       "     nothing was changed\n";
   return text;
+}
+
+std::string CommandHelpText(const Command& command) {
+  std::string text = UsageLine(command) + command.summary + "\n";
+  if ((command.options & kRunArgument) != 0) text += kUndoFolders;
+  return text + "\n" + OptionsText(&command) + "\nExit status: see '" + kProgram + " --help'.\n";
 }
 
 std::string VersionText() { return std::string(kProgram) + " " + KORVANE_VERSION + "\n"; }

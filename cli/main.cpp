@@ -26,7 +26,9 @@ int Run(const std::vector<std::string>& arguments) {
   }
   switch (invocation.action) {
     case Invocation::Action::kHelp:
-      std::fputs(HelpText().c_str(), stdout);
+      std::fputs((invocation.command != nullptr ? CommandHelpText(*invocation.command) : HelpText())
+                     .c_str(),
+                 stdout);
       return kSuccess;
     case Invocation::Action::kVersion:
       std::fputs(VersionText().c_str(), stdout);

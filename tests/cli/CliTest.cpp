@@ -143,7 +143,36 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_TRUE(help.out.starts_with("Usage: korvane-cli COMMAND [OPTIONS]\n")) << help.out;
   EXPECT_NE(help.out.find("  convert"), std::string::npos);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(Run({"check", "--help"}).out, help.out);
+  // A command's help is its own: its usage, and only the options it takes.
+  const struct {
+    Args arguments;
+    const char* usage;
+    std::vector<const char*> takes, takesNot;
+  } commands[] = {
+      {{"check", "--help"},
+       "Usage: korvane-cli check [--from OLD] [--to NEW] [--remember] [--json]\n",
+       {"--from OLD", "--remember"},
+       {"--yes", "--dry-run"}},
+      {{"convert", "--dry-run", "--help"},
+       "Usage: korvane-cli convert [--from OLD] [--to NEW] [--remember] [--yes] [--quiet] "
+       "[--json] [--dry-run]\n",
+       {"--yes", "--dry-run"},
+       {}},
+      {{"--help", "undo"},
+       "Usage: korvane-cli undo [RUN] [--from OLD] [--to NEW] [--yes] [--json] [--dry-run]\n",
+       {"where they are now", "--yes"},
+       {"--remember", "--quiet"}},
+      {{"history", "-h"}, "Usage: korvane-cli history [--json]\n", {"--json"}, {"--from"}},
+  };
+  for (const auto& command : commands) {
+    const CliResult own = Run(command.arguments);
+    EXPECT_EQ(own.status, 0);
+    EXPECT_TRUE(own.out.starts_with(command.usage)) << own.out;
+    for (const char* option : command.takes)
+      EXPECT_NE(own.out.find(option), std::string::npos) << option << "\n" << own.out;
+    for (const char* option : command.takesNot)
+      EXPECT_EQ(own.out.find(option), std::string::npos) << option << "\n" << own.out;
+  }
 
   const CliResult version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
