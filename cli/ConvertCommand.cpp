@@ -34,7 +34,7 @@ int RunDryConversion(const Options& options) {
   const Preview preview = PrintPlan(fs, pair.oldRoot, pair.newRoot, options.json);
   if (preview.lockError == kLockHeld) return kLocked;
   if (preview.lockError) return kRunErrors;
-  return preview.plan.errors ? kRunErrors : kSuccess;
+  return OutlineOf(preview).errors ? kRunErrors : kSuccess;
 }
 
 // The window's Convert without the window: the folder check, the engine's question, the run with

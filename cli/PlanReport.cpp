@@ -17,7 +17,7 @@ void PrintJsonGhost(const Preview& preview, const PlannedGhost& ghost) {
   JsonObject object("ghost");
   object.Text("from", ghost.from)
       .Text("to", ghost.to)
-      .Flag("moves", ghost.Moves() && preview.busy.empty());
+      .Flag("moves", ghost.Moves() && !preview.Stops());
   if (ghost.rewritten)
     object.Text("word_before", ghost.wordBefore).Text("word_after", ghost.wordAfter);
   if (ghost.completes) object.Flag("completes", true);

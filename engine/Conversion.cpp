@@ -86,6 +86,12 @@ ConversionReport Convert(FileSystem& fs, const ConversionRequest& request,
   bool made = false;
   try {
     destination = NewGhostFolder(fs, request.newRoot);
+    // Its lock would conflict with itself: the run would be told another one holds it.
+    locks.busy = OldFolderThatIsNew(fs, destination, passes);
+    if (!locks.busy.empty()) {
+      report.ghostFolder = destination;
+      return refuse(ConversionReport::Outcome::kSameFolder, kSuccess);
+    }
     // One run at a time converts into a folder or out of one.
     if (const ErrorCode code = LockRun(fs, destination, passes, locks))
       return refuse(code == kLockHeld ? ConversionReport::Outcome::kLocked

@@ -30,12 +30,15 @@ struct ConversionReport {
     kNoGhostFolder,  // the new ghost folder (busy) could not be made, for folderError: no ghost
                      // moved
     kNoJournal,      // the journal could not be made in journalFolder: no ghost moved
+    kSameFolder,     // the old ghost folder busy is the new one (ghostFolder) itself: no ghost
+                     // moved
   };
   Outcome outcome = Outcome::kDone;
-  std::string busy;                   // kLocked, kNotLocked, kNoGhostFolder: the folder
-  bool into = false;                  // kLocked: whether this run converts into it
-  ErrorCode folderError = kSuccess;   // kNotLocked, kNoGhostFolder: why
-  std::string journalFolder;          // kNoJournal: where the journal was to be
+  std::string busy;                  // kLocked, kNotLocked, kNoGhostFolder, kSameFolder: the folder
+  std::string ghostFolder;           // kSameFolder: the new ghost folder
+  bool into = false;                 // kLocked: whether this run converts into it
+  ErrorCode folderError = kSuccess;  // kNotLocked, kNoGhostFolder: why
+  std::string journalFolder;         // kNoJournal: where the journal was to be
   ErrorCode journalError = kSuccess;  // kNoJournal: why it could not be
   std::string journal;                // the journal written; none when no ghost moved
 

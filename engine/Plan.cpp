@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/FirstWord.h"
+#include "engine/RunObstacles.h"
 #include "engine/TagInsertion.h"
 #include "folders/InstallationLayout.h"
 #include "platform/Concat.h"
@@ -105,6 +106,8 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
       ghost.unmovable = Unmovable::kNotAFile;
       return;
     }
+    ghost.unmovable = GhostBlock(fs, ghost.from, plan.folderRules);
+    if (ghost.unmovable != Unmovable::kNo) return;
   }
   const std::string key = NameKey(ghost.newBase + pass.extension, plan.namesIgnoreCase);
   // Taken by a ghost planned before this one: the first moves, the others stay.
@@ -172,7 +175,7 @@ void StartPass(FileSystem& fs, ConversionPlan& plan) {
   EntryStatus destination;
   plan.destinationThere = fs.Status(plan.destination, destination) == kSuccess;
   // A ghost leaves its old folder only if the folder can be changed.
-  plan.locked = fs.CanChange(FolderOf(plan.passes[plan.pass].pattern)) != kSuccess;
+  plan.folderBlock = FolderBlock(fs, FolderOf(plan.passes[plan.pass].pattern), plan.folderRules);
 }
 
 }  // namespace
@@ -279,8 +282,8 @@ bool PlanNext(FileSystem& fs, ConversionPlan& plan, PlannedGhost& ghost) {
     ghost.newBase = NewBase(passPlan, ghost.title);
     ghost.to = Concat({plan.destination, kSeparatorText, ghost.newBase, passPlan.extension});
     try {
-      if (plan.locked)
-        ghost.unmovable = Unmovable::kFolderLocked;
+      if (plan.folderBlock != Unmovable::kNo)
+        ghost.unmovable = plan.folderBlock;
       else
         LookAt(fs, passPlan, ghost, plan.examine, plan);
     } catch (const std::exception& failure) {

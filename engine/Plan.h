@@ -26,9 +26,15 @@ struct PassPlan {
 // Why the program itself leaves a ghost where it is, when the system has no word for it.
 enum class Unmovable {
   kNo,
-  kNotAFile,      // a link, a folder, a device...: only regular files are ghosts
-  kNoTitle,       // a name that is all extension
-  kFolderLocked,  // its old folder cannot be changed: it could not leave it
+  kNotAFile,              // a link, a folder, a device...: only regular files are ghosts
+  kNoTitle,               // a name that is all extension
+  kFolderLocked,          // its old folder cannot be changed: it could not leave it
+  kFolderReadOnlyVolume,  // its old folder is on a read-only volume
+  kFolderImmutable,       // its old folder is immutable
+  kFolderAppendOnly,      // its old folder lets nothing leave it
+  kImmutable,             // it is immutable: it may not be removed from its folder
+  kAppendOnly,            // it may only grow: it may not be removed from its folder
+  kStickyFolder,          // its old folder is sticky, and neither it nor the folder is this user's
 };
 
 // The passes of a run, one per kind of each ghost set, in the tables' order.
@@ -105,10 +111,11 @@ struct ConversionPlan {
 
   // Where the walk through the found names stands.
   std::size_t pass = 0;
-  std::size_t next = 0;           // where the pass's next name starts in its FoundNames
-  bool started = false;           // the ghost folder was looked at, before the first ghost
-  bool passStarted = false;       // the pass's old folder was looked at, before its first ghost
-  bool locked = false;            // that folder cannot be changed: its ghosts cannot leave it
+  std::size_t next = 0;      // where the pass's next name starts in its FoundNames
+  bool started = false;      // the ghost folder was looked at, before the first ghost
+  bool passStarted = false;  // the pass's old folder was looked at, before its first ghost
+  Unmovable folderBlock = Unmovable::kNo;  // why no ghost can leave that folder
+  EntryRules folderRules;                  // what the system's rules see of that folder
   bool namesIgnoreCase = false;   // the ghost folder takes names that differ in case for one
   bool destinationThere = false;  // the ghost folder exists (or is still to be made)
   // The hashes of the ghost folder's names as it tells names apart, sorted, listed once before

@@ -14,6 +14,13 @@ ErrorCode Busy(const std::string& folder, const std::string& destination, RunLoc
   return code;
 }
 
+// What the entry is once every link on its way is followed.
+ErrorCode StatusFollowed(FileSystem& fs, const std::string& path, EntryStatus& status) {
+  std::string real;
+  if (const ErrorCode code = fs.RealPath(path, real)) return code;
+  return fs.Status(real, status);
+}
+
 ErrorCode Lock(FileSystem& fs, const std::string& folder, const std::string& locked,
                const std::string& destination, RunLocks& locks) {
   std::unique_ptr<FolderLock> lock;
@@ -23,6 +30,20 @@ ErrorCode Lock(FileSystem& fs, const std::string& folder, const std::string& loc
   return kSuccess;
 }
 }  // namespace
+
+std::string OldFolderThatIsNew(FileSystem& fs, const std::string& destination,
+                               const Passes& passes) {
+  EntryStatus made;
+  if (StatusFollowed(fs, destination, made) != kSuccess) return {};
+  const std::vector<std::string> folders = FoldersOfRun(destination, passes);
+  for (std::size_t each = 1; each < folders.size(); ++each) {
+    EntryStatus old;
+    if (StatusFollowed(fs, folders[each], old) == kSuccess && old.volume == made.volume &&
+        old.id == made.id)
+      return folders[each];
+  }
+  return {};
+}
 
 ErrorCode LockRun(FileSystem& fs, const std::string& destination, const Passes& passes,
                   RunLocks& locks) {

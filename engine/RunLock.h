@@ -17,6 +17,12 @@ struct RunLocks {
   bool into = false;  // and whether the run converts into it
 };
 
+// The old ghost folder that is the new ghost folder itself, reached by another path (a bind mount,
+// a link): the identity of each is compared, before any is locked, since a folder's lock conflicts
+// with itself. Empty when none is.
+std::string OldFolderThatIsNew(FileSystem& fs, const std::string& destination,
+                               const Passes& passes);
+
 // kSuccess with every folder that exists locked, and the new ghost folder, while it is still to be
 // made, held through its parent; or, with nothing held, kLockHeld when another run holds one, or
 // the reason one could not be locked: no run goes on unlocked.

@@ -28,6 +28,15 @@ struct EntryStatus {
   std::uint32_t permissions = 0;  // its mode bits where the system has them (07777), else 0
 };
 
+// What the system's rules on changing and removing an entry see of it, beyond its permissions.
+struct EntryRules {
+  bool immutable = false;       // it may not be changed nor removed; a folder, nor its entries
+  bool appendOnly = false;      // it may only grow, never be removed; a folder lets no entry go
+  bool readOnlyVolume = false;  // it is on a volume mounted read-only
+  bool sticky = false;          // a folder whose entries only their owner or its own may remove
+  bool ownedHere = true;        // this process owns it, or may act as its owner
+};
+
 // One entry found by a wildcard search.
 struct FoundFile {
   std::string path;   // the search folder, made absolute, a separator and the entry's name
@@ -215,6 +224,9 @@ class FileSystem {
   // kSuccess when this process may add and remove entries in the folder, otherwise why not (a
   // folder it may not write, a read-only volume).
   virtual ErrorCode CanChange(const std::string& folder) = 0;
+  // What the rules of the system see of an entry, asked without changing anything; a rule the
+  // system does not have keeps its default.
+  virtual ErrorCode RulesOf(const std::string& path, EntryRules& rules) = 0;
   // Creates one folder level.
   virtual ErrorCode MakeFolder(const std::string& path) = 0;
   // Whether names that differ only in the case of ASCII letters name one entry in the folder:

@@ -49,6 +49,9 @@ class FileSystemWrapper : public FileSystem {
   }
   ErrorCode EntryExists(const std::string& path) override { return target_.EntryExists(path); }
   ErrorCode CanChange(const std::string& folder) override { return target_.CanChange(folder); }
+  ErrorCode RulesOf(const std::string& path, EntryRules& rules) override {
+    return target_.RulesOf(path, rules);
+  }
   ErrorCode MakeFolder(const std::string& path) override { return target_.MakeFolder(path); }
   ErrorCode NamesIgnoreCase(const std::string& folder, bool& ignore) override {
     return target_.NamesIgnoreCase(folder, ignore);

@@ -2,8 +2,10 @@
 #include <vector>
 
 #include "engine/Conversion.h"
+#include "platform/Path.h"
 #include "ui/ConsoleLog.h"
 #include "ui/Converter.h"
+#include "ui/RunTexts.h"
 #include "ui/ShownName.h"
 
 namespace korvane {
@@ -38,7 +40,17 @@ void Converter::OnConvert() {
                  "\r\nNo ghost was converted.");
       lastRun_ = RunOutcome::kNotReady;
       return;
+    case ConversionReport::Outcome::kSameFolder:
+      state.Warn(SameFolderText(report_.busy, report_.ghostFolder) + "\r\nNo ghost was converted.");
+      lastRun_ = RunOutcome::kNotReady;
+      return;
     case ConversionReport::Outcome::kNoJournal: {
+      if (!IsAbsolute(report_.journalFolder)) {
+        state.Warn("Can't write the journal of this run: " +
+                   NoStateFolderText(report_.journalFolder) + "\r\nNo ghost was converted.");
+        lastRun_ = RunOutcome::kNoJournal;
+        return;
+      }
       const std::string folder = ShownName(report_.journalFolder);
       state.Warn("Can't write the journal of this run in " + folder + " -> " +
                  report_.journalError.Text() +

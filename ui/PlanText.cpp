@@ -16,12 +16,39 @@ std::string ProblemOf(const PlannedGhost& ghost) {
   return {};
 }
 
+namespace {
+// A folder the run could not work in; an obstacle in the folder above one still to be made says
+// that folder.
+std::string FolderProblemText(const FolderProblem& problem) {
+  const std::string where =
+      problem.other.empty() ? std::string() : " in " + ShownName(problem.other);
+  const std::string why = where + ": " + ObstacleText(problem.obstacle, problem.code);
+  switch (problem.kind) {
+    case FolderProblem::Kind::kSameFolder:
+      return SameFolderText(problem.folder, problem.other);
+    case FolderProblem::Kind::kNoGhostFolder:
+      return std::string(problem.other.empty() ? "can't write the ghosts into "
+                                               : "can't make the ghost folder ") +
+             ShownName(problem.folder) + why;
+    case FolderProblem::Kind::kNoJournal:
+      return std::string(problem.other.empty() ? "can't write the journal into "
+                                               : "can't make the journal's folder ") +
+             ShownName(problem.folder) + why;
+    case FolderProblem::Kind::kNoStateFolder:
+      return "can't write the journal: " + NoStateFolderText(problem.folder);
+  }
+  return {};
+}
+}  // namespace
+
 std::vector<std::string> RunProblems(const Preview& preview) {
   std::vector<std::string> problems;
   if (preview.lockError == kLockHeld)
     problems.push_back("another run holds the lock of " + ShownName(preview.busy));
   else if (preview.lockError)
     problems.push_back("can't lock " + ShownName(preview.busy) + ": " + preview.lockError.Text());
+  for (const FolderProblem& problem : preview.folderProblems)
+    problems.push_back(FolderProblemText(problem));
   for (const PassPlan& pass : preview.plan.passes)
     if (pass.searchError != kSuccess)
       problems.push_back(ShownName(pass.pattern) + ": " + pass.searchError.Text());
@@ -67,7 +94,7 @@ std::string PreviewSummary(const Preview& preview) {
 }
 
 std::string GhostLines(const Preview& preview, const PlannedGhost& ghost) {
-  const bool moves = ghost.Moves() && preview.busy.empty();
+  const bool moves = ghost.Moves() && !preview.Stops();
   std::string lines = std::string(moves ? "move" : "keep") + " \"" + ShownName(ghost.from) +
                       "\" -> \"" + ShownName(ghost.to) + "\"\r\n";
   if (ghost.rewritten)

@@ -1,5 +1,7 @@
 #include "ui/RunTexts.h"
 
+#include "ui/ShownName.h"
+
 namespace korvane {
 
 std::string GrecTotal(const GhostSet& set, std::int32_t count) {
@@ -20,6 +22,19 @@ std::string UnmovableText(Unmovable why) {
       return "no name before its extension: never moved";
     case Unmovable::kFolderLocked:
       return "its folder cannot be changed (read-only?): not moved";
+    case Unmovable::kFolderReadOnlyVolume:
+      return "its folder is on a read-only volume: not moved";
+    case Unmovable::kFolderImmutable:
+      return "its folder is immutable: not moved";
+    case Unmovable::kFolderAppendOnly:
+      return "its folder is append-only, nothing may leave it: not moved";
+    case Unmovable::kImmutable:
+      return "immutable, it may not be removed from its folder: not moved";
+    case Unmovable::kAppendOnly:
+      return "append-only, it may not be removed from its folder: not moved";
+    case Unmovable::kStickyFolder:
+      return "its folder is sticky, and neither it nor the folder belongs to this user, who may "
+             "not remove it: not moved";
     case Unmovable::kNo:
       break;
   }
@@ -28,6 +43,31 @@ std::string UnmovableText(Unmovable why) {
 
 std::string FailureText(const PlannedGhost& ghost, ErrorCode code) {
   return ghost.unmovable != Unmovable::kNo ? UnmovableText(ghost.unmovable) : code.Text();
+}
+
+std::string SameFolderText(const std::string& oldFolder, const std::string& ghostFolder) {
+  return ShownName(oldFolder) + " and " + ShownName(ghostFolder) +
+         " are one folder, reached by two paths (a bind mount or a link): it can't be converted "
+         "into itself";
+}
+
+std::string NoStateFolderText(const std::string& folder) {
+  return "no folder is known for it: the environment names no home for " + ShownName(folder) +
+         " (HOME and XDG_STATE_HOME are unset, or LOCALAPPDATA on Windows)";
+}
+
+std::string ObstacleText(Obstacle obstacle, ErrorCode code) {
+  switch (obstacle) {
+    case Obstacle::kReadOnlyVolume:
+      return "it is on a read-only volume";
+    case Obstacle::kImmutable:
+      return "it is immutable";
+    case Obstacle::kNotAllowed:
+      return "this user may not write in it (" + code.Text() + ")";
+    case Obstacle::kNone:
+      break;
+  }
+  return {};
 }
 
 std::string NotEditedText(const RewrittenMove& how) {

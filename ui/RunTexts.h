@@ -7,6 +7,7 @@
 #include "engine/GhostSets.h"
 #include "engine/Plan.h"
 #include "engine/RunEvents.h"
+#include "engine/RunObstacles.h"
 #include "platform/FileSystem.h"
 
 namespace korvane {
@@ -22,6 +23,13 @@ std::string UnmovableText(Unmovable why);
 std::string FailureText(const PlannedGhost& ghost, ErrorCode code);
 // Why a .grec moved with its text as it was; empty when its first word was rewritten.
 std::string NotEditedText(const RewrittenMove& how);
+
+// An old ghost folder that is the new ghost folder itself, reached by another path.
+std::string SameFolderText(const std::string& oldFolder, const std::string& ghostFolder);
+// Why no folder is known for the journal, whose folder would be `folder` (not absolute).
+std::string NoStateFolderText(const std::string& folder);
+// What keeps entries from being added to a folder; code is the system's refusal for kNotAllowed.
+std::string ObstacleText(Obstacle obstacle, ErrorCode code);
 
 // Why a run stopped and what that means for the ghosts left, over two lines.
 std::string StopText(const RunStop& stop);

@@ -28,6 +28,7 @@ class Win32FileSystem : public FileSystem {
   ErrorCode RemoveEmptyFolder(const std::string& path) override;
   ErrorCode EntryExists(const std::string& path) override;
   ErrorCode CanChange(const std::string& folder) override;
+  ErrorCode RulesOf(const std::string& path, EntryRules& rules) override;
   ErrorCode MakeFolder(const std::string& path) override;
   ErrorCode NamesIgnoreCase(const std::string& folder, bool& ignore) override;
   ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) override;

@@ -31,7 +31,8 @@ void Redirect(int target, const std::string& path, int flags) {
 class ChildCommand {
  public:
   ChildCommand(const std::vector<std::string>& arguments, const std::string& home,
-               const std::string& configHome) {
+               const std::string& configHome, const std::vector<std::string>& wrapper = {}) {
+    texts_ = wrapper;
     texts_.push_back(KORVANE_CLI_PATH);
     texts_.insert(texts_.end(), arguments.begin(), arguments.end());
     const std::size_t argumentCount = texts_.size();
@@ -101,7 +102,13 @@ bool Pending(pid_t process, int signal) {
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& scratch,
                  const std::string& home, const std::string& configHome) {
-  ChildCommand command(arguments, home, configHome);
+  return RunCliThrough({}, arguments, scratch, home, configHome);
+}
+
+CliResult RunCliThrough(const std::vector<std::string>& wrapper,
+                        const std::vector<std::string>& arguments, const std::string& scratch,
+                        const std::string& home, const std::string& configHome) {
+  ChildCommand command(arguments, home, configHome, wrapper);
   const pid_t child = StartIntoFiles(command, scratch);
   int wstatus = 0;
   if (child < 0 || waitpid(child, &wstatus, 0) != child) return {};

@@ -21,6 +21,13 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& scratch,
                  const std::string& home, const std::string& configHome);
 
+// Runs the built korvane-cli like RunCli, as the command of `wrapper`: its program's absolute path
+// and first arguments, such as setpriv running it as another user, or env changing its
+// environment.
+CliResult RunCliThrough(const std::vector<std::string>& wrapper,
+                        const std::vector<std::string>& arguments, const std::string& scratch,
+                        const std::string& home, const std::string& configHome);
+
 // Runs the built korvane-cli like RunCli, stopping it every few milliseconds to ask `killNow`,
 // which finds it frozen with every system call it made finished; kills it (SIGKILL) at the first
 // yes, as a crash would end it. `killed` tells whether it was still running then.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Plan.h"
+#include "engine/Preview.h"
 #include "folders/InstallationLayout.h"
 #include "platform/NativeFileSystem.h"
 #include "tests/engine/Installation.h"
@@ -168,6 +169,40 @@ TEST_F(ConvertRunTest, StopsBeforeAnyGhostWhenTheDestinationCannotBeMade) {
   EXPECT_EQ(at.ui.calls.back().kind, UiCall::Kind::kWarn);
   EXPECT_NE(at.ui.calls.back().text.find(report.busy), std::string::npos);
   EXPECT_EQ(at.AllFiles(), (Files{"old/ghosts/ab.grec", "old/ghosts_sib/cd.boo_01"}));
+}
+
+// An old ghost folder that is the new one reached by another path is refused as such, in the
+// preview and the run, before any lock is taken: its lock would conflict with itself.
+TEST_F(ConvertRunTest, RefusesAnOldGhostFolderThatIsTheNewOne) {
+  WriteBytes(at.Old("ghosts", "ab.grec"), "ab 1\r\n");
+  const std::string oldFolder = at.dir / "old/ghosts";
+  const std::string newFolder = at.dir / "new/system/ghosts";
+  stdfs::create_directories(PathOf(at.dir / "new/system"));
+  std::error_code linked;
+  stdfs::create_directory_symlink(PathOf(oldFolder), PathOf(newFolder), linked);
+  if (linked) GTEST_SKIP() << "cannot make a link here: " << linked.message();
+
+  const Preview preview = PreviewConversion(fs, at.dir / "old", at.dir / "new", PreviewLocks::kHold,
+                                            [](const auto&, const auto&) {});
+  EXPECT_EQ(preview.lockError, kSuccess);
+  ASSERT_EQ(preview.folderProblems.size(), 1u);
+  EXPECT_EQ(preview.folderProblems[0].kind, FolderProblem::Kind::kSameFolder);
+  EXPECT_EQ(preview.folderProblems[0].folder, oldFolder);
+  EXPECT_EQ(preview.folderProblems[0].other, newFolder);
+  EXPECT_TRUE(OutlineOf(preview).errors);
+  EXPECT_EQ(OutlineOf(preview).totals, (PassCounts{0, 0, 0, 0}));
+
+  at.converter.OnConvert();
+  const ConversionReport& report = at.converter.LastReport();
+  EXPECT_EQ(report.outcome, ConversionReport::Outcome::kSameFolder);
+  EXPECT_EQ(report.busy, oldFolder);
+  EXPECT_EQ(report.ghostFolder, newFolder);
+  EXPECT_TRUE(at.events.events.empty());
+  ASSERT_FALSE(at.ui.calls.empty());
+  EXPECT_EQ(at.ui.calls.back().kind, UiCall::Kind::kWarn);
+  EXPECT_NE(at.ui.calls.back().text.find("are one folder"), std::string::npos)
+      << at.ui.calls.back().text;
+  EXPECT_EQ(ReadBytes(at.Old("ghosts", "ab.grec")), "ab 1\r\n");
 }
 
 TEST_F(ConvertRunTest, ReportsAGhostFolderThatCannotBeRead) {

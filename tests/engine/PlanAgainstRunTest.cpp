@@ -234,8 +234,8 @@ TEST_P(PlanInBatches, EveryGhostIsToldOnceAsTheDryRunSaid) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, PlanInBatches, testing::Values(1, 2, 3, 256));
 
-// A ghost in an old folder that cannot be changed could not leave it: the plan says so, and the
-// run leaves it where it is, without copying it anywhere.
+// A ghost in an old folder that cannot be changed could not leave it: the plan says so, naming the
+// read-only volume, and the run leaves it where it is, without copying it anywhere.
 TEST(PlanOfALockedFolder, KeepsItsGhostsWhereTheyAre) {
   ScopedTmpfs volume(4u << 20);
   if (!volume.Mounted()) GTEST_SKIP() << volume.WhyNot();
@@ -249,12 +249,12 @@ TEST(PlanOfALockedFolder, KeepsItsGhostsWhereTheyAre) {
   const WholePlan plan = Plan(fs, at);
   ASSERT_EQ(plan.ghosts.size(), 2u);
   for (const PlannedGhost& ghost : plan.ghosts)
-    EXPECT_EQ(ghost.unmovable, Unmovable::kFolderLocked) << ghost.from;
+    EXPECT_EQ(ghost.unmovable, Unmovable::kFolderReadOnlyVolume) << ghost.from;
   at.converter.OnConvert();
   for (const PlannedGhost& ghost : plan.ghosts) {
     const RunEvent* failed = at.events.About(RunEvent::Kind::kGhostFailed, ghost.from);
     ASSERT_NE(failed, nullptr) << ghost.from << testing::PrintToString(at.events.events);
-    EXPECT_EQ(failed->unmovable, Unmovable::kFolderLocked);
+    EXPECT_EQ(failed->unmovable, Unmovable::kFolderReadOnlyVolume);
   }
   EXPECT_TRUE(stdfs::is_empty(PathOf(at.New(""))));
   EXPECT_FALSE(at.converter.LastReport().SafeToDelete());
