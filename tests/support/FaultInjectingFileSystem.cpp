@@ -159,13 +159,18 @@ ErrorCode FaultInjectingFileSystem::OpenStateFile(const std::string& path,
   return Target().OpenStateFile(path, file);
 }
 
+ErrorCode FaultInjectingFileSystem::RulesOf(const std::string& path, EntryRules& rules) {
+  if (ErrorCode code = Count(Op::kRulesOf)) return code;
+  return Target().RulesOf(path, rules);
+}
+
 const char* FaultInjectingFileSystem::Name(Op op) {
   static constexpr const char* kNames[] = {
       "Find",        "Rename",         "CreateCopy",      "FlushCopies",    "Remove",
       "MakeFolder",  "LockFolder",     "RealPath",        "OpenSource",     "Status",
       "FlushFile",   "FlushFolder",    "CopyLink",        "LinkTarget",     "RemoveEmptyFolder",
       "EntryExists", "CanChange",      "NamesIgnoreCase", "SetPermissions", "LockHeld",
-      "StateFolder", "OpenAppendFile", "ReadSmallFile",   "OpenStateFile"};
+      "StateFolder", "OpenAppendFile", "ReadSmallFile",   "OpenStateFile",  "RulesOf"};
   static_assert(std::size(kNames) == static_cast<std::size_t>(Op::kCount));
   return kNames[static_cast<std::size_t>(op)];
 }

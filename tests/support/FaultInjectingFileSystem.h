@@ -38,6 +38,7 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
     kOpenAppendFile,
     kReadSmallFile,
     kOpenStateFile,
+    kRulesOf,
     kCount
   };
   // Each call of the port that can fail, by name, in the order of Op.
@@ -83,6 +84,7 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
                            std::unique_ptr<AppendFile>& file) override;
   ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override;
   ErrorCode OpenStateFile(const std::string& path, std::unique_ptr<SourceFile>& file) override;
+  ErrorCode RulesOf(const std::string& path, EntryRules& rules) override;
 
  private:
   struct Fault {
