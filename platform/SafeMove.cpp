@@ -49,8 +49,7 @@ ErrorCode WriteCopy(FileSystem& fs, SourceFile& source, MoveJob& job, bool exact
                                 return copy->Write(bytes, mayBeZeros);
                               }))
     return code;
-  const bool readOnly = !exact && job.rewrite->LeavesReadOnly();
-  if (ErrorCode code = copy->Finish(source, exact, readOnly)) return code;
+  if (ErrorCode code = copy->Finish(source, exact ? nullptr : job.rewrite)) return code;
   // What lands of a rewritten copy is told by its rewrite; of an exact one, by its volume, which
   // may keep coarser times than the source's.
   if (exact)

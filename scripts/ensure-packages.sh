@@ -20,10 +20,11 @@ BUILD_PACKAGES=(g++ make cmake libgtest-dev qt6-base-dev libgl-dev fonts-dejavu-
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 # What the tests of volumes of their own need (tests/volumes, tests/platform): the tools that make
-# ext4, xfs, btrfs, NTFS, FAT and exFAT images, and the FUSE drivers that mount NTFS, exFAT, FAT
-# and ext4 where the kernel has no driver of its own.
+# ext4, xfs, btrfs, NTFS, FAT and exFAT images, the FUSE drivers that mount NTFS, exFAT, FAT and
+# ext4 where the kernel has no driver of its own, and the tools that give files extended
+# attributes and ACLs.
 VOLUME_PACKAGES=(e2fsprogs xfsprogs btrfs-progs ntfs-3g dosfstools exfatprogs exfat-fuse fusefat
-  fuse2fs)
+  fuse2fs attr acl)
 
 # What building Korvane.exe and running the Windows tests under Wine needs: the -posix mingw-w64
 # compilers (the -win32 ones lack std::thread), GoogleTest's sources, 64-bit Wine only (these
