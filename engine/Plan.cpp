@@ -105,6 +105,7 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
       ghost.unmovable = Unmovable::kNotAFile;
       return;
     }
+    ghost.otherNames = source.links > 1;
   }
   const std::string key = NameKey(ghost.newBase + pass.extension, plan.namesIgnoreCase);
   // Taken by a ghost planned before this one: the first moves, the others stay.

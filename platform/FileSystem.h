@@ -29,6 +29,7 @@ struct EntryStatus {
   std::uint32_t permissions = 0;  // its mode bits where the system has them (07777), else 0
   std::uint32_t owner = 0;        // its owner and group where the system has them, else 0
   std::uint32_t group = 0;
+  std::uint32_t links = 1;  // how many names the file has
 };
 
 // One entry found by a wildcard search.

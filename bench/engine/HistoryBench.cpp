@@ -50,7 +50,7 @@ void WriteRuns(FileSystem& fs, const std::string& folder, std::size_t ghosts) {
           entry.oldPath = JoinPath(oldGhosts, name + ".boo_01");
           entry.newPath = JoinPath(newGhosts, name + "_tv_ral.boo_01");
           entry.moved = EntryStatus{
-              EntryStatus::Kind::kFile, 0, 0, 65536, 1765850000000000000, false, 0644, 0, 0};
+              EntryStatus::Kind::kFile, 0, 0, 65536, 1765850000000000000, false, 0644, 0, 0, 1};
           entry.permissions = 0644;
         }
       }

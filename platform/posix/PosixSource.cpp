@@ -25,6 +25,7 @@ EntryStatus StatusOf(const struct stat& status) {
   entry.permissions = static_cast<std::uint32_t>(status.st_mode & 07777);
   entry.owner = status.st_uid;
   entry.group = status.st_gid;
+  entry.links = static_cast<std::uint32_t>(status.st_nlink);
   return entry;
 }
 

@@ -258,7 +258,7 @@ std::string WriteRun(FileSystem& fs, const TempDir& dir) {
       entries[at].oldPath = dir / ("old/ghosts/" + name);
       entries[at].newPath = dir / ("new/system/ghosts/" + name);
       entries[at].moved =
-          EntryStatus{EntryStatus::Kind::kFile, 0, 0, 9, 1765850000, false, 0644, 0, 0};
+          EntryStatus{EntryStatus::Kind::kFile, 0, 0, 9, 1765850000, false, 0644, 0, 0, 1};
     }
     EXPECT_EQ(writer.Add(entries), kSuccess);
     EXPECT_EQ(writer.Flush(), kSuccess);
