@@ -21,6 +21,7 @@ void PrintJsonGhost(const Preview& preview, const PlannedGhost& ghost) {
   if (ghost.rewritten)
     object.Text("word_before", ghost.wordBefore).Text("word_after", ghost.wordAfter);
   if (ghost.completes) object.Flag("completes", true);
+  if (ghost.otherNames) object.Flag("other_names", true);
   if (const std::string problem = ProblemOf(ghost); !problem.empty())
     object.Text("problem", problem);
   object.Print();

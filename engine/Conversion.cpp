@@ -51,7 +51,7 @@ ErrorCode StartJournal(FileSystem& fs, const ConversionRequest& request, const P
     const std::string& old = folders[each];
     EntryStatus status;
     if (fs.Status(old, status) == kSuccess && status.kind == EntryStatus::Kind::kFolder)
-      header.oldFolders.push_back({old, status.permissions});
+      header.oldFolders.push_back({old, status.permissions, status.owner, status.group});
   }
   // Where each ghost folder leads now, so that an undo follows a link only where this run did.
   for (const std::string& each : folders)

@@ -24,8 +24,9 @@ namespace {
 constexpr std::string_view kMagic = "korvane-journal";
 // The version written. The earlier ones, still read: the first two wrote absolute paths, and the
 // first one's moved ghosts carry no status; the third recorded no places of folders; none before
-// the fifth tagged its fields; none before this one said which ghosts stayed after all.
-constexpr int kVersion = 6;
+// the fifth tagged its fields; none before the sixth said which ghosts stayed after all; none
+// before this one recorded a rewritten ghost's time or an old ghost folder's owner.
+constexpr int kVersion = 7;
 constexpr std::string_view kRewritten = "rewritten";
 constexpr std::string_view kMoved = "moved";
 constexpr std::string_view kBatch = "batch";
@@ -138,6 +139,19 @@ struct JournalSummary {
   bool diskFull = false;
 };
 
+// A line's record, and the version of the journal it is in: the fields a later version added.
+template <typename Record>
+struct Versioned {
+  Record& record;
+  int version = 0;
+};
+
+// A field that a version added, always there from that version on.
+template <typename Value>
+Value& Added(std::optional<Value>& value) {
+  return value ? *value : value.emplace();
+}
+
 }  // namespace
 
 // The fields of each line, found by the line format (EncodeLine, DecodeLine) in this namespace.
@@ -149,9 +163,13 @@ void Describe(Fields& field, JournalHeader& header) {
 }
 
 template <typename Fields>
-void Describe(Fields& field, RecordedFolder& folder) {
+void Describe(Fields& field, Versioned<RecordedFolder>& line) {
+  RecordedFolder& folder = line.record;
   field("path", folder.path);
   field("mode", Octal{folder.permissions});
+  if (line.version < 7) return;
+  field("owner", Added(folder.owner));
+  field("group", Added(folder.group));
 }
 
 template <typename Fields>
@@ -161,7 +179,8 @@ void Describe(Fields& field, FolderPlace& place) {
 }
 
 template <typename Fields>
-void Describe(Fields& field, JournalEntry& entry) {
+void Describe(Fields& field, Versioned<JournalEntry>& line) {
+  JournalEntry& entry = line.record;
   field("old", entry.oldPath);
   field("new", entry.newPath);
   if (entry.kind == JournalEntry::Kind::kMoved) {
@@ -179,6 +198,9 @@ void Describe(Fields& field, JournalEntry& entry) {
   field("ends", record.lineEnds);
   field("size", record.size);
   field("hash", Hexadecimal{record.hash});
+  if (line.version < 7) return;
+  field("modified", Added(record.modified));
+  field("id", Added(record.id));
 }
 
 template <typename Fields>
@@ -451,7 +473,8 @@ bool JournalParser::Take(std::string_view line) {
     undone_ = true;
   } else if (fields[0] == kFolder && version_ >= 3) {
     RecordedFolder& folder = header.oldFolders.emplace_back();
-    if (tagged ? !DecodeLine(tags, folder)
+    Versioned<RecordedFolder> line{folder, version_};
+    if (tagged ? !DecodeLine(tags, line)
                : fields.size() != 3 || !ParseNumber(fields[2], folder.permissions, 8))
       return false;
     folder.path = UnderRoot(header.oldRoot, tagged ? std::move(folder.path) : fields[1]);
@@ -484,7 +507,8 @@ bool JournalParser::Take(std::string_view line) {
   } else {
     JournalEntry entry;
     entry.kind = fields[0] == kMoved ? JournalEntry::Kind::kMoved : JournalEntry::Kind::kRewritten;
-    if (tagged ? (fields[0] != kMoved && fields[0] != kRewritten) || !DecodeLine(tags, entry) ||
+    Versioned<JournalEntry> line{entry, version_};
+    if (tagged ? (fields[0] != kMoved && fields[0] != kRewritten) || !DecodeLine(tags, line) ||
                      (entry.kind == JournalEntry::Kind::kRewritten &&
                       !KnownInsertion(entry.rewrite.insertion))
                : !ParseEntry(fields,
@@ -578,8 +602,9 @@ ErrorCode JournalWriter::Create(FileSystem& fs, const std::string& folder,
   const std::string version = std::to_string(kVersion);
   EncodeLine(lines, {kMagic, version}, header_);
   for (const RecordedFolder& folder : header.oldFolders) {
-    RecordedFolder line = folder;
-    MakeRelative(header.oldRoot, line.path);
+    RecordedFolder written = folder;
+    MakeRelative(header.oldRoot, written.path);
+    Versioned<RecordedFolder> line{written, kVersion};
     EncodeLine(lines, {kFolder}, line);
   }
   for (FolderPlace place : header.places) EncodeLine(lines, {kPlace}, place);
@@ -658,7 +683,8 @@ ErrorCode JournalWriter::Add(std::vector<JournalEntry> entries) {
   for (JournalEntry& entry : entries) {
     MakeRelative(header_.oldRoot, entry.oldPath);
     MakeRelative(header_.newRoot, entry.newPath);
-    EncodeLine(lines, {entry.kind == JournalEntry::Kind::kMoved ? kMoved : kRewritten}, entry);
+    Versioned<JournalEntry> line{entry, kVersion};
+    EncodeLine(lines, {entry.kind == JournalEntry::Kind::kMoved ? kMoved : kRewritten}, line);
   }
   BatchEnd batch{entries.size()};
   EncodeLine(lines, {kBatch}, batch);

@@ -28,6 +28,9 @@ namespace korvane {
 struct RecordedFolder {
   std::string path;
   std::uint32_t permissions = 0;
+  // Its owner and group where the system has them; none before version 7.
+  std::optional<std::uint32_t> owner;
+  std::optional<std::uint32_t> group;
 };
 
 // A ghost folder of the run and the folder its path led to when the run started, every link

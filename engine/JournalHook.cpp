@@ -21,8 +21,10 @@ ErrorCode JournalHook::BeforeNewNames(const std::vector<MoveJob*>& moves) {
       continue;
     }
     entry.kind = JournalEntry::Kind::kRewritten;
-    entry.rewrite = {rewrite->Insertion(), rewrite->InsertAt(),      rewrite->OriginalLineEnds(),
-                     move->facts.readOnly, rewrite->RewrittenSize(), rewrite->RewrittenHash()};
+    entry.rewrite = {rewrite->Insertion(),        rewrite->InsertAt(),
+                     rewrite->OriginalLineEnds(), move->facts.readOnly,
+                     rewrite->RewrittenSize(),    rewrite->RewrittenHash(),
+                     move->facts.source.modified, move->facts.source.id};
   }
   if (ErrorCode code = journal_.Add(std::move(entries))) return code;
   return journal_.Flush();

@@ -106,6 +106,7 @@ void LookAt(FileSystem& fs, const PassPlan& pass, PlannedGhost& ghost, bool exam
       ghost.unmovable = Unmovable::kNotAFile;
       return;
     }
+    ghost.otherNames = source.links > 1;
     ghost.unmovable = GhostBlock(fs, ghost.from, plan.folderRules);
     if (ghost.unmovable != Unmovable::kNo) return;
   }

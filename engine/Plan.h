@@ -64,6 +64,9 @@ struct PlannedGhost {
   bool noFirstWord = false;  // a .grec moved as it is: its text has no first word to tag
   std::string wordBefore;    // the first word, before and after (shortened when long)
   std::string wordAfter;
+  // The file has other names too (hard links): they stay where they are, with the bytes it holds
+  // now, apart from the ghost from then on.
+  bool otherNames = false;
 
   bool Moves() const { return refused == kSuccess && unmovable == Unmovable::kNo; }
 };

@@ -190,13 +190,17 @@ UndoneGhost PreviewGhost(FileSystem& fs, const JournalEntry& entry, UndoRecords&
   return ghost;
 }
 
-// Makes again an old ghost folder deleted after the run, as its summary advised, with the
-// permissions it had then (the run could empty it, so they let its owner write).
+// Makes again an old ghost folder deleted after the run, as its summary advised, with the owner
+// and permissions it had then (the run could empty it, so they let its owner write): made by
+// whoever undoes, root often, it would shut the game's user out.
 void MakeDeletedFolder(FileSystem& fs, const JournalHeader& header, const std::string& folder) {
   if (folder.empty() || fs.EntryExists(folder) == kSuccess) return;
   if (fs.MakeFolder(folder) != kSuccess) return;
-  for (const RecordedFolder& recorded : header.oldFolders)
-    if (recorded.path == folder) fs.SetPermissions(folder, recorded.permissions);
+  for (const RecordedFolder& recorded : header.oldFolders) {
+    if (recorded.path != folder) continue;
+    if (recorded.owner && recorded.group) fs.SetOwner(folder, *recorded.owner, *recorded.group);
+    fs.SetPermissions(folder, recorded.permissions);
+  }
 }
 
 // Gives a ghost moved back as it was the permissions it had before the run, which a volume

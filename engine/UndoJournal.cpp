@@ -156,10 +156,14 @@ void UndoRecords::Expect(std::span<const JournalEntry> entries) {
 namespace {
 // Whether the entry under a ghost's old name may be the ghost the run moved from and never
 // removed: as the journal recorded it, and on one volume the very file under both names, as a
-// rename cut short leaves it. A rewritten ghost's journal records its rewrite, not the ghost: its
-// bytes decide.
+// rename cut short leaves it. A rewritten ghost is the very file the run read (in a journal before
+// version 7, which did not record it, its bytes decide).
 bool LeftByTheRun(FileSystem& fs, const JournalEntry& entry, const EntryStatus& now) {
-  if (entry.kind == JournalEntry::Kind::kRewritten) return now.kind == EntryStatus::Kind::kFile;
+  if (entry.kind == JournalEntry::Kind::kRewritten) {
+    const UndoRewrite::Record& record = entry.rewrite;
+    return now.kind == EntryStatus::Kind::kFile &&
+           (!record.modified || (now.modified == *record.modified && now.id == record.id));
+  }
   EntryStatus converted;
   return entry.moved && entry.moved->kind == now.kind && entry.moved->size == now.size &&
          entry.moved->modified == now.modified && fs.Status(entry.newPath, converted) == kSuccess &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/ContentHash.h"
@@ -21,6 +22,10 @@ class UndoRewrite : public ContentRewrite {
     bool readOnly = false;       // the file was read-only before
     std::uint64_t size = 0;      // the rewritten file's length
     std::uint64_t hash = 0;      // and its hash
+    // The original's modification time, in the system's own units; none before journal version 7.
+    std::optional<std::int64_t> modified;
+    // And its own number on its volume, which tells it from a copy; none before version 7.
+    std::optional<std::uint64_t> id;
   };
 
   explicit UndoRewrite(Record record) : record_(std::move(record)), lineEnd_(record_.lineEnds) {}
@@ -31,6 +36,7 @@ class UndoRewrite : public ContentRewrite {
   Verdict Examine(std::string_view chunk, bool atEnd) override;
   void Rewrite(std::uint64_t offset, std::string_view chunk, std::string& out) override;
   bool LeavesReadOnly() const override { return record_.readOnly; }
+  std::optional<std::int64_t> LeavesModified() const override { return record_.modified; }
 
  private:
   void Take(char c, std::string& out);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct EntryStatus {
   std::int64_t modified = 0;      // when its content last changed, in the system's own units
   bool readOnly = false;          // its owner may not write it
   std::uint32_t permissions = 0;  // its mode bits where the system has them (07777), else 0
+  std::uint32_t owner = 0;        // its owner and group where the system has them, else 0
+  std::uint32_t group = 0;
+  std::uint32_t links = 1;  // how many names the file has
 };
 
 // What the system's rules on changing and removing an entry see of it, beyond its permissions.
@@ -63,6 +67,9 @@ class ContentRewrite {
   // Whether the rewritten file is left read-only (an undo gives a file back its read-only state);
   // otherwise the read-only state is cleared.
   virtual bool LeavesReadOnly() const { return false; }
+  // The modification time, in the system's own units, that the rewritten file is left with (an
+  // undo gives a file back its time); none: the time it was written.
+  virtual std::optional<std::int64_t> LeavesModified() const { return std::nullopt; }
 };
 
 // What a move tells its hook.
@@ -142,9 +149,11 @@ class NewCopy {
   virtual ~NewCopy() = default;
   // Appends bytes; mayBeZeros marks bytes made from a hole, which may be left a hole.
   virtual ErrorCode Write(std::string_view bytes, bool mayBeZeros) = 0;
-  // Once written: the source's owner where the program may set it, and either its exact
-  // permissions and times (exact), or its permissions with the read-only state as given.
-  virtual ErrorCode Finish(const SourceFile& source, bool exact, bool readOnly) = 0;
+  // Once written: the source's owner where the program may set it, its extended attributes where
+  // the system has them (its ACLs among them) and the volume holds them, and either its exact
+  // permissions and times (no rewrite), or its permissions with the read-only state and time the
+  // rewrite leaves.
+  virtual ErrorCode Finish(const SourceFile& source, const ContentRewrite* rewrite) = 0;
   // Once finished: what the copy is, as its volume keeps it (its times may be coarser than the
   // source's).
   virtual ErrorCode Status(EntryStatus& status) = 0;
@@ -236,6 +245,9 @@ class FileSystem {
   virtual ErrorCode NamesIgnoreCase(const std::string& folder, bool& ignore) = 0;
   // Gives an entry the permissions Status told of it; nothing to do where the system has none.
   virtual ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) = 0;
+  // Gives an entry the owner and group Status told of, a link itself and not its target; nothing
+  // to do where the system has none.
+  virtual ErrorCode SetOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) = 0;
 
   // Takes the lock of a folder that every run converting into or out of it holds: kSuccess with
   // the lock, kLockHeld when another holder (in any process) has it, or the error that kept the

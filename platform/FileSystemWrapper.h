@@ -59,6 +59,9 @@ class FileSystemWrapper : public FileSystem {
   ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) override {
     return target_.SetPermissions(path, permissions);
   }
+  ErrorCode SetOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override {
+    return target_.SetOwner(path, owner, group);
+  }
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override {
     return target_.LockFolder(folder, lock);
   }

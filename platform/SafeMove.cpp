@@ -49,8 +49,7 @@ ErrorCode WriteCopy(FileSystem& fs, SourceFile& source, MoveJob& job, bool exact
                                 return copy->Write(bytes, mayBeZeros);
                               }))
     return code;
-  const bool readOnly = !exact && job.rewrite->LeavesReadOnly();
-  if (ErrorCode code = copy->Finish(source, exact, readOnly)) return code;
+  if (ErrorCode code = copy->Finish(source, exact ? nullptr : job.rewrite)) return code;
   // What lands is told by the copy's volume, which may keep coarser times than the source's.
   if (ErrorCode code = copy->Status(job.facts.landed)) return code;
   job.copy = std::move(copy);

@@ -22,9 +22,10 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # What the tests of volumes of their own need (tests/volumes, tests/platform, tests/cli): the tools
 # that make ext4, xfs, btrfs, NTFS, FAT and exFAT images, the FUSE drivers that mount NTFS, exFAT,
 # FAT and ext4 where the kernel has no driver of its own, mount and setpriv (util-linux), which
-# bind folders and run the program as another user, and chattr (e2fsprogs).
+# bind folders and run the program as another user, chattr (e2fsprogs), and the tools that give
+# files extended attributes and ACLs.
 VOLUME_PACKAGES=(e2fsprogs xfsprogs btrfs-progs ntfs-3g dosfstools exfatprogs exfat-fuse fusefat
-  fuse2fs mount util-linux)
+  fuse2fs mount util-linux attr acl)
 
 # What building Korvane.exe and running the Windows tests under Wine needs: the -posix mingw-w64
 # compilers (the -win32 ones lack std::thread), GoogleTest's sources, 64-bit Wine only (these

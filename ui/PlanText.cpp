@@ -101,6 +101,8 @@ std::string GhostLines(const Preview& preview, const PlannedGhost& ghost) {
     lines += "  first word \"" + ShownName(ghost.wordBefore) + "\" -> \"" +
              ShownName(ghost.wordAfter) + "\"\r\n";
   if (ghost.completes) lines += "  finishes an interrupted move: the new name holds it already\r\n";
+  if (ghost.otherNames)
+    lines += "  note: the file's other names (hard links) stay, with the bytes it holds now\r\n";
   if (const std::string problem = ProblemOf(ghost); !problem.empty())
     lines += "  problem: " + problem + "\r\n";
   return lines;

@@ -45,12 +45,12 @@ void WriteRuns(FileSystem& fs, const std::string& folder, std::size_t ghosts) {
           entry.kind = JournalEntry::Kind::kRewritten;
           entry.oldPath = JoinPath(oldGhosts, name + ".grec");
           entry.newPath = JoinPath(newGhosts, name + "_tv_ral.grec");
-          entry.rewrite = {"tv_ral_", 3, {}, false, 4096, 0x0123456789abcdefULL};
+          entry.rewrite = {"tv_ral_", 3, {}, false, 4096, 0x0123456789abcdefULL, 0, 0};
         } else {
           entry.oldPath = JoinPath(oldGhosts, name + ".boo_01");
           entry.newPath = JoinPath(newGhosts, name + "_tv_ral.boo_01");
-          entry.moved =
-              EntryStatus{EntryStatus::Kind::kFile, 0, 0, 65536, 1765850000000000000, false, 0644};
+          entry.moved = EntryStatus{
+              EntryStatus::Kind::kFile, 0, 0, 65536, 1765850000000000000, false, 0644, 0, 0, 1};
           entry.permissions = 0644;
         }
       }

@@ -54,6 +54,13 @@ ErrorCode PosixFileSystem::SetPermissions(const std::string& path, std::uint32_t
                                                                             : LastError();
 }
 
+ErrorCode PosixFileSystem::SetOwner(const std::string& path, std::uint32_t owner,
+                                    std::uint32_t group) {
+  return lchown(path.c_str(), static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0
+             ? kSuccess
+             : LastError();
+}
+
 ErrorCode PosixFileSystem::LockFolder(const std::string& folder,
                                       std::unique_ptr<FolderLock>& lock) {
   lock.reset();

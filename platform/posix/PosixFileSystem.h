@@ -31,6 +31,7 @@ class PosixFileSystem : public FileSystem {
   ErrorCode MakeFolder(const std::string& path) override;
   ErrorCode NamesIgnoreCase(const std::string& folder, bool& ignore) override;
   ErrorCode SetPermissions(const std::string& path, std::uint32_t permissions) override;
+  ErrorCode SetOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override;
   ErrorCode LockFolder(const std::string& folder, std::unique_ptr<FolderLock>& lock) override;
   void RemoveTemporaries(const std::string& folder) override;
   ErrorCode RealPath(const std::string& path, std::string& real) override;

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "platform/TemporaryName.h"
+#include "platform/posix/ExtendedAttributes.h"
 #include "platform/posix/HeldFolders.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixSource.h"
@@ -55,7 +56,7 @@ ErrorCode PosixNewCopy::Write(std::string_view bytes, bool mayBeZeros) {
   return writer_->Write(bytes, mayBeZeros);
 }
 
-ErrorCode PosixNewCopy::Finish(const SourceFile& source, bool exact, bool readOnly) {
+ErrorCode PosixNewCopy::Finish(const SourceFile& source, const ContentRewrite* rewrite) {
   if (ErrorCode code = writer_->Finish()) return code;
   // The disk starts writing the content now, while the batch writes its other copies: the flush
   // of each copy then mostly finds it written. Only a start: what fails shows in the flush.
@@ -65,20 +66,28 @@ ErrorCode PosixNewCopy::Finish(const SourceFile& source, bool exact, bool readOn
   const struct stat& status = posix->Stat();
   mode_t permissions = status.st_mode & 07777;
   // A rewritten file is no longer read-only, unless the rewrite gives the state back.
-  if (!exact) permissions = readOnly ? permissions & ~S_IWUSR : permissions | S_IWUSR;
-  if (ErrorCode code = SetOwnerAndPermissions(status.st_uid, status.st_gid, permissions))
-    return code;
-  if (exact) {
-    const timespec times[2] = {status.st_atim, status.st_mtim};
-    if (futimens(file_.Get(), times) != 0) return LastError();
+  if (rewrite != nullptr)
+    permissions = rewrite->LeavesReadOnly() ? permissions & ~S_IWUSR : permissions | S_IWUSR;
+  if (ErrorCode code = SetOwnerAndPermissions(*posix, permissions)) return code;
+  timespec times[2] = {status.st_atim, status.st_mtim};
+  if (rewrite != nullptr) {
+    const std::optional<std::int64_t> modified = rewrite->LeavesModified();
+    if (!modified) return kSuccess;
+    constexpr std::int64_t kSecond = 1000000000;
+    const std::int64_t nanoseconds = (*modified % kSecond + kSecond) % kSecond;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = {static_cast<time_t>((*modified - nanoseconds) / kSecond),
+                static_cast<long>(nanoseconds)};
   }
-  return kSuccess;
+  return futimens(file_.Get(), times) == 0 ? kSuccess : LastError();
 }
 
-ErrorCode PosixNewCopy::SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t permissions) {
+ErrorCode PosixNewCopy::SetOwnerAndPermissions(const PosixSource& source, mode_t permissions) {
   struct stat status;
   if (ErrorCode code = HeldFolders::NewFileStatus(folderPath_, file_.Get(), created_, status))
     return code;
+  const uid_t owner = source.Stat().st_uid;
+  const gid_t group = source.Stat().st_gid;
   if (status.st_uid != owner || status.st_gid != group) {
     // Only root may give a file away; anyone may give it one of their own groups.
     if (fchown(file_.Get(), owner, group) != 0 && status.st_gid != group)
@@ -86,6 +95,12 @@ ErrorCode PosixNewCopy::SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t 
     // A change of owner clears the set-user-ID and set-group-ID bits.
     status.st_mode = 0;
   }
+  // After the owner, whose change would clear a file's capabilities.
+  bool copied = false;
+  if (ErrorCode code = CopyExtendedAttributes(source.Descriptor(), file_.Get(), copied))
+    return code;
+  // An ACL sets the permission bits too: the rewrite's are set again.
+  if (copied) status.st_mode = 0;
   if ((status.st_mode & 07777) == (permissions & 07777)) return kSuccess;
   return fchmod(file_.Get(), permissions & 07777) == 0 ? kSuccess : LastError();
 }

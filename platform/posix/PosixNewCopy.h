@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/posix/FileContent.h"
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/PosixSource.h"
 
 namespace korvane {
 
@@ -27,7 +28,7 @@ class PosixNewCopy : public NewCopy {
   bool InMemory() const { return inMemory_; }
 
   ErrorCode Write(std::string_view bytes, bool mayBeZeros) override;
-  ErrorCode Finish(const SourceFile& source, bool exact, bool readOnly) override;
+  ErrorCode Finish(const SourceFile& source, const ContentRewrite* rewrite) override;
   ErrorCode Status(EntryStatus& status) override;
   ErrorCode Flush() override;
   ErrorCode Publish() override;
@@ -36,10 +37,10 @@ class PosixNewCopy : public NewCopy {
  private:
   ErrorCode CreateNamed(mode_t permissions);
   ErrorCode LinkAnonymous();
-  // Gives the file an owner and exactly these permission bits; an owner the program may not give
-  // is no failure. Called once the content is written, since a write can clear the set-user-ID
-  // and set-group-ID bits.
-  ErrorCode SetOwnerAndPermissions(uid_t owner, gid_t group, mode_t permissions);
+  // Gives the file the source's owner and extended attributes, and exactly these permission bits;
+  // an owner the program may not give is no failure. Called once the content is written, since a
+  // write can clear the set-user-ID and set-group-ID bits.
+  ErrorCode SetOwnerAndPermissions(const PosixSource& source, mode_t permissions);
 
   FileDescriptor file_;
   std::optional<SparseWriter> writer_;

@@ -23,6 +23,9 @@ EntryStatus StatusOf(const struct stat& status) {
                    static_cast<std::int64_t>(status.st_mtim.tv_nsec);
   entry.readOnly = (status.st_mode & S_IWUSR) == 0;
   entry.permissions = static_cast<std::uint32_t>(status.st_mode & 07777);
+  entry.owner = status.st_uid;
+  entry.group = status.st_gid;
+  entry.links = static_cast<std::uint32_t>(status.st_nlink);
   return entry;
 }
 

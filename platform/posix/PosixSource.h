@@ -25,6 +25,7 @@ class PosixSource : public SourceFile {
     return reader_.ChunkAt(offset, chunk, fromHole);
   }
   const struct stat& Stat() const { return stat_; }
+  int Descriptor() const { return fd_.Get(); }
 
  private:
   FileDescriptor fd_;

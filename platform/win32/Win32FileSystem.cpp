@@ -60,6 +60,10 @@ ErrorCode Win32FileSystem::NamesIgnoreCase(const std::string&, bool& ignore) {
 // A folder's access is its access control list, inherited from its parent when it is made.
 ErrorCode Win32FileSystem::SetPermissions(const std::string&, std::uint32_t) { return kSuccess; }
 
+ErrorCode Win32FileSystem::SetOwner(const std::string&, std::uint32_t, std::uint32_t) {
+  return kSuccess;
+}
+
 ErrorCode Win32FileSystem::LockFolder(const std::string& folder,
                                       std::unique_ptr<FolderLock>& lock) {
   lock.reset();

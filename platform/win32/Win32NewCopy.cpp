@@ -34,15 +34,19 @@ ErrorCode Win32NewCopy::CreateFor(const std::string& target) {
 
 ErrorCode Win32NewCopy::Write(std::string_view bytes, bool) { return WriteAll(file_.Get(), bytes); }
 
-ErrorCode Win32NewCopy::Finish(const SourceFile& source, bool exact, bool readOnly) {
+ErrorCode Win32NewCopy::Finish(const SourceFile& source, const ContentRewrite* rewrite) {
   const auto* win32 = dynamic_cast<const Win32Source*>(&source);
   if (win32 == nullptr) return kInvalidData;
   // Zero times are left as they are: the system keeps the ones the writes gave.
   FILE_BASIC_INFO basic{};
-  if (exact)
+  if (rewrite == nullptr) {
     basic = win32->Basic();
-  else
-    basic.FileAttributes = readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+  } else {
+    basic.FileAttributes =
+        rewrite->LeavesReadOnly() ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    if (const std::optional<std::int64_t> modified = rewrite->LeavesModified())
+      basic.LastWriteTime.QuadPart = *modified;
+  }
   // The change time is the system's to set.
   basic.ChangeTime.QuadPart = 0;
   return SetFileInformationByHandle(file_.Get(), FileBasicInfo, &basic, sizeof basic) ? kSuccess

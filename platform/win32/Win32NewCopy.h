@@ -20,7 +20,7 @@ class Win32NewCopy : public NewCopy {
   ErrorCode CreateFor(const std::string& target);
 
   ErrorCode Write(std::string_view bytes, bool mayBeZeros) override;
-  ErrorCode Finish(const SourceFile& source, bool exact, bool readOnly) override;
+  ErrorCode Finish(const SourceFile& source, const ContentRewrite* rewrite) override;
   ErrorCode Status(EntryStatus& status) override;
   ErrorCode Flush() override;
   ErrorCode Publish() override;

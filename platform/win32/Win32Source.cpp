@@ -38,6 +38,7 @@ ErrorCode StatusOf(HANDLE handle, EntryStatus& status, BY_HANDLE_FILE_INFORMATIO
   status.size = Joined(information.nFileSizeHigh, information.nFileSizeLow);
   status.modified = TimeOf(information.ftLastWriteTime).QuadPart;
   status.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  status.links = information.nNumberOfLinks;
   return kSuccess;
 }
 

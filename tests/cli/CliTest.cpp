@@ -882,6 +882,39 @@ INSTANTIATE_TEST_SUITE_P(
                  "caf\xc3\xa9\xe2\x82\xac_01"}),
     NameOf<NameCase>);
 
+// A ghost whose file has other names (hard links) is noted by the dry run, in text and JSON: the
+// run moves the ghost alone, and the other names keep the bytes they hold.
+TEST_F(CliTest, ADryRunNotesAGhostWithOtherNames) {
+  MakeInstallation(false);
+  const std::string grec = oldRoot + "/ghosts/bigmap01.grec";
+  const std::string other = dir / "kept.grec";
+  stdfs::create_hard_link(grec, other);
+
+  const CliResult text = Run(Pair({"convert", "--dry-run"}));
+  EXPECT_EQ(text.status, 0) << text.err;
+  const std::size_t at = text.out.find("move \"" + grec + "\"");
+  ASSERT_NE(at, std::string::npos) << text.out;
+  const std::string ghostLines = text.out.substr(at, text.out.find("\nmove ", at) - at);
+  EXPECT_NE(ghostLines.find("\n  note: the file's other names (hard links) stay"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("note:"), text.out.rfind("note:")) << text.out;
+  const CliResult json = Run(Pair({"convert", "--dry-run", "--json"}));
+  std::vector<std::string> noted;
+  for (std::size_t start = 0, end; (end = json.out.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    const auto object = ParseJsonLine(json.out.substr(start, end - start));
+    ASSERT_TRUE(object.has_value());
+    if (object->count("other_names")) noted.push_back(object->at("from"));
+  }
+  EXPECT_EQ(noted, std::vector<std::string>{grec}) << json.out;
+
+  EXPECT_EQ(Run(Pair({"convert", "--yes"})).status, 0);
+  EXPECT_EQ(ReadBytes(other), "bigmap01 ghost record\r\nlaps 3\r\n");
+  EXPECT_EQ(ReadBytes(NewGhost("bigmap01_tv_ral.grec")),
+            "bigmaptv_ral_01 ghost record\r\nlaps 3\r\n");
+}
+
 // A journal that cannot be written converts nothing, and the message names its folder and says
 // what to do.
 TEST_F(CliTest, AnUnwritableJournalNamesItsFolderAndWhatToDo) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,17 @@ const VersionCase kVersions[] = {
      "rewritten\told=ghosts/bigmap01.grec\tnew=system/ghosts/bigmaptv_ral_01.grec\treadonly=0\t"
      "insertion=tv_ral_\tat=6\tends=1\tsize=23\thash={hash}\t\n"
      "batch\tghosts=1\t\n"},
+    // The old ghost folder's owner, and the rewritten ghost's own time and number.
+    {"Version7",
+     "korvane-journal\t7\ttime=1765850000\told={old}\tnew={new}\t\n"
+     "folder\tpath=ghosts\tmode=755\towner=0\tgroup=0\t\n"
+     "place\tpath={old}{/}ghosts\treal={old}{/}ghosts\t\n"
+     "made\tpath=system/ghosts\t\n"
+     "moved\told=ghosts/a.boo_01\tnew=system/ghosts/a_tv_ral.boo_01\tkind=file\tsize=9\t"
+     "modified={modified}\tmode=644\t\n"
+     "rewritten\told=ghosts/bigmap01.grec\tnew=system/ghosts/bigmaptv_ral_01.grec\treadonly=0\t"
+     "insertion=tv_ral_\tat=6\tends=1\tsize=23\thash={hash}\tmodified={modified}\tid=12\t\n"
+     "batch\tghosts=2\t\n"},
 };
 
 class JournalOfAVersion : public testing::TestWithParam<VersionCase> {
@@ -176,6 +188,12 @@ TEST_P(JournalOfAVersion, IsReadListedAndUndone) {
   EXPECT_TRUE(result.Complete());
   EXPECT_EQ(ReadBytes(Old("a.boo_01")), "boo bytes");
   EXPECT_EQ(ReadBytes(Old("bigmap01.grec")), "bigmap01 ghost\n");
+  // The rewritten ghost gets back the time it had, where the journal recorded it.
+  if (const std::optional<std::int64_t> modified = journal.entries[1].rewrite.modified) {
+    EntryStatus back;
+    ASSERT_EQ(fs->Status(Old("bigmap01.grec"), back), kSuccess);
+    EXPECT_EQ(back.modified, *modified);
+  }
   EXPECT_FALSE(stdfs::exists(PathOf(New("a_tv_ral.boo_01"))));
   std::vector<Journal> runs;
   ASSERT_EQ(ReadRuns(*fs, state, runs), kSuccess);
@@ -239,7 +257,8 @@ std::string WriteRun(FileSystem& fs, const TempDir& dir) {
       const std::string name = batch + std::to_string(at) + ".boo_01";
       entries[at].oldPath = dir / ("old/ghosts/" + name);
       entries[at].newPath = dir / ("new/system/ghosts/" + name);
-      entries[at].moved = EntryStatus{EntryStatus::Kind::kFile, 0, 0, 9, 1765850000, false, 0644};
+      entries[at].moved =
+          EntryStatus{EntryStatus::Kind::kFile, 0, 0, 9, 1765850000, false, 0644, 0, 0, 1};
     }
     EXPECT_EQ(writer.Add(entries), kSuccess);
     EXPECT_EQ(writer.Flush(), kSuccess);

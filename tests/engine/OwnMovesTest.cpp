@@ -246,7 +246,7 @@ TEST_P(CutShortUndo, IsCompletedOnlyForTheFilesItLanded) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Undo, CutShortUndo, testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(Undo, CutShortUndo, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "AnotherFileWithItsBytes" : "ItsOwnFiles";
                          });
