@@ -20,6 +20,8 @@ std::string UnmovableText(Unmovable why) {
       return "no name before its extension: never moved";
     case Unmovable::kFolderLocked:
       return "its folder cannot be changed (read-only?): not moved";
+    case Unmovable::kNameNotKept:
+      return "its name cannot be kept exactly: never moved";
     case Unmovable::kNo:
       break;
   }
