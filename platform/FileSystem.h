@@ -32,8 +32,9 @@ struct EntryStatus {
 struct FoundFile {
   std::string path;   // the search folder, made absolute, a separator and the entry's name
   std::string title;  // the entry's name without its last extension: "a.b.grec" gives "a.b"
-  // The system's name has no exact UTF-8 form (a Windows name with an unpaired surrogate, or one
-  // Wine made of Linux bytes): path and title only show it, and may reach another entry or none.
+  // The system's name does not come back exactly from UTF-8 (on Windows: an unpaired surrogate,
+  // or a Linux name as Wine shows it with U+FFFD or a colon): path and title only show it, and
+  // may reach another entry or none. Never on POSIX, where a name is bytes.
   bool inexact = false;
 };
 
