@@ -145,10 +145,11 @@ void Start(FileSystem& fs, ConversionPlan& plan) {
   // One listing instead of a look at each new name; without it, each name is looked at. A name
   // whose hash is listed is looked at: the listing only spares the looks at the others.
   try {
-    plan.listed = fs.FindEach(plan.destination + kSeparator + "*", [&plan](std::string_view,
-                                                                           std::string_view name) {
-      plan.taken.push_back(HashOf(NameKey(std::string(name), plan.namesIgnoreCase)));
-    }) == kSuccess;
+    plan.listed =
+        fs.FindEach(plan.destination + kSeparator + "*", [&plan](std::string_view,
+                                                                 std::string_view name, bool) {
+          plan.taken.push_back(HashOf(NameKey(std::string(name), plan.namesIgnoreCase)));
+        }) == kSuccess;
   } catch (const std::exception&) {
     plan.listed = false;
   }
@@ -209,14 +210,19 @@ std::vector<std::string> FoldersOfRun(const std::string& destination, const Pass
   return folders;
 }
 
-void FoundNames::Keep(std::string_view folder, std::string_view name) {
+void FoundNames::Keep(std::string_view folder, std::string_view name, bool inexact) {
   if (size_ == 0) folder_ = folder;
+  if (inexact) inexact_.push_back(names_.size());
   names_.append(name);
   names_.push_back('\0');
   ++size_;
 }
 
 void FoundNames::Drop() { *this = {}; }
+
+bool FoundNames::InexactAt(std::size_t offset) const {
+  return std::binary_search(inexact_.begin(), inexact_.end(), offset);
+}
 
 std::string_view FoundNames::NextName(std::size_t& offset) const {
   const std::size_t end = names_.find('\0', offset);
@@ -251,8 +257,8 @@ ConversionPlan PlanConversion(FileSystem& fs, const Passes& passes, const std::s
     try {
       if (passPlan.searchError == kSuccess)
         passPlan.searchError = fs.FindEach(
-            passPlan.pattern,
-            [&names](std::string_view folder, std::string_view name) { names.Keep(folder, name); });
+            passPlan.pattern, [&names](std::string_view folder, std::string_view name,
+                                       bool inexact) { names.Keep(folder, name, inexact); });
     } catch (const std::exception& failure) {
       passPlan.searchError = ExceptionCode(failure);
     }
@@ -273,6 +279,7 @@ bool PlanNext(FileSystem& fs, ConversionPlan& plan, PlannedGhost& ghost) {
     if (!plan.started) Start(fs, plan);
     if (!plan.passStarted) StartPass(fs, plan);
     const PassPlan& passPlan = plan.passes[plan.pass];
+    const bool inexact = names.InexactAt(plan.next);
     const std::string name(names.NextName(plan.next));
     ghost = {};
     ghost.pass = plan.pass;
@@ -283,7 +290,11 @@ bool PlanNext(FileSystem& fs, ConversionPlan& plan, PlannedGhost& ghost) {
     ghost.newBase = NewBase(passPlan, ghost.title);
     ghost.to = Concat({plan.destination, kSeparatorText, ghost.newBase, passPlan.extension});
     try {
-      if (plan.folderBlock != Unmovable::kNo)
+      // A name the system does not give exactly would be moved, journaled and put back under
+      // another name, or none.
+      if (inexact)
+        ghost.unmovable = Unmovable::kNameNotKept;
+      else if (plan.folderBlock != Unmovable::kNo)
         ghost.unmovable = plan.folderBlock;
       else
         LookAt(fs, passPlan, ghost, plan.examine, plan);

@@ -35,6 +35,7 @@ enum class Unmovable {
   kImmutable,             // it is immutable: it may not be removed from its folder
   kAppendOnly,            // it may only grow: it may not be removed from its folder
   kStickyFolder,          // its old folder is sticky, and neither it nor the folder is this user's
+  kNameNotKept,           // the system's name for it has no exact form in the program's text
 };
 
 // The passes of a run, one per kind of each ghost set, in the tables' order.
@@ -75,21 +76,24 @@ struct PlannedGhost {
 // from them as it is planned, so that a plan of many ghosts holds little more than their names.
 class FoundNames {
  public:
-  // One more name found in the folder, as a search hands it over: every name of a pass comes
-  // from one folder.
-  void Keep(std::string_view folder, std::string_view name);
+  // One more name found in the folder, as a search hands it over (inexact: it only shows the
+  // system's name): every name of a pass comes from one folder.
+  void Keep(std::string_view folder, std::string_view name, bool inexact);
   // Forgets every name: a search that failed found none that can be trusted.
   void Drop();
   std::size_t Size() const { return size_; }
   // Whether a name starts at offset; the first starts at 0.
   bool HasNameAt(std::size_t offset) const { return offset < names_.size(); }
+  // Whether the name that starts at offset only shows the system's.
+  bool InexactAt(std::size_t offset) const;
   // The name that starts at offset, which then moves on to the next.
   std::string_view NextName(std::size_t& offset) const;
   const std::string& Folder() const { return folder_; }
 
  private:
   std::string folder_;
-  std::string names_;  // each ended by a NUL, which no name holds
+  std::string names_;                 // each ended by a NUL, which no name holds
+  std::vector<std::size_t> inexact_;  // where the inexact names start, in order
   std::size_t size_ = 0;
 };
 

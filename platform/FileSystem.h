@@ -45,11 +45,16 @@ struct EntryRules {
 struct FoundFile {
   std::string path;   // the search folder, made absolute, a separator and the entry's name
   std::string title;  // the entry's name without its last extension: "a.b.grec" gives "a.b"
+  // The system's name does not come back exactly from UTF-8 (on Windows: an unpaired surrogate,
+  // or a Linux name as Wine shows it with U+FFFD or a colon): path and title only show it, and
+  // may reach another entry or none. Never on POSIX, where a name is bytes.
+  bool inexact = false;
 };
 
-// Told of one entry found by a wildcard search: its folder, as the search gives it, and its name.
-// Both are valid during the call only.
-using FoundEach = std::function<void(std::string_view folder, std::string_view name)>;
+// Told of one entry found by a wildcard search: its folder, as the search gives it, its name, and
+// whether that name only shows the system's (FoundFile::inexact). Both texts are valid during the
+// call only.
+using FoundEach = std::function<void(std::string_view folder, std::string_view name, bool inexact)>;
 
 // What a move makes of a file's bytes. The file system streams them through it, so that no file
 // is ever held whole in memory.

@@ -42,7 +42,7 @@ bool Converter::ConvertGhost(const FoundFile& found, const std::string& tag, boo
   plan.destination = NewGhostFolder(fs_, state.newRoot);
   const std::size_t pass = grec ? 0 : 1;
   plan.passes[pass] = {&set, grec ? ".grec" : ".boo_01", grec, {}, kSuccess};
-  plan.found[pass].Keep(FolderOf(found.path), NameOf(found.path));
+  plan.found[pass].Keep(FolderOf(found.path), NameOf(found.path), found.inexact);
   ConsoleLog log(state);
   GhostLines lines(log);
   std::vector<RunEvents*> listeners = {&lines};

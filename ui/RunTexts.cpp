@@ -35,6 +35,8 @@ std::string UnmovableText(Unmovable why) {
     case Unmovable::kStickyFolder:
       return "its folder is sticky, and neither it nor the folder belongs to this user, who may "
              "not remove it: not moved";
+    case Unmovable::kNameNotKept:
+      return "its name cannot be kept exactly: never moved";
     case Unmovable::kNo:
       break;
   }

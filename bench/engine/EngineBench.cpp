@@ -144,8 +144,9 @@ Times TimeSearch(const GhostTree& tree, int ghosts) {
   FileSystem& fs = *nativeFs;
   const Stopwatch stopwatch;
   std::size_t found = 0;
-  const ErrorCode code = fs.FindEach(GhostPattern(fs, tree.oldRoot, kRalSet, ".grec"),
-                                     [&found](std::string_view, std::string_view) { ++found; });
+  const ErrorCode code =
+      fs.FindEach(GhostPattern(fs, tree.oldRoot, kRalSet, ".grec"),
+                  [&found](std::string_view, std::string_view, bool) { ++found; });
   const Times times = stopwatch.Elapsed();
   if (code != kSuccess || found != static_cast<std::size_t>((ghosts + 3) / 4))
     Fail("the search did not find every ghost");

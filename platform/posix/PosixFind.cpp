@@ -56,7 +56,8 @@ ErrorCode PosixFileSystem::FindEach(const std::string& pattern, const FoundEach&
     if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (MatchesWildcard(wanted, name)) each(folder, name);
+    // A name is bytes here, kept exactly whatever they are.
+    if (MatchesWildcard(wanted, name)) each(folder, name, false);
   }
   // A listing cut short is no listing: the caller must not take it for the whole folder.
   return LastError();

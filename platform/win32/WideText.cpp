@@ -29,6 +29,20 @@ std::string Utf8(std::wstring_view wide) {
   return utf8;
 }
 
+bool KeepsName(std::wstring_view name) {
+  constexpr std::wstring_view kNotInNames = L"<>:\"/\\|?*\uFFFD";
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    const wchar_t c = name[at];
+    if (c < L' ' || kNotInNames.find(c) != std::wstring_view::npos) return false;
+    if (IS_LOW_SURROGATE(c)) return false;
+    if (IS_HIGH_SURROGATE(c)) {
+      if (at + 1 == name.size() || !IS_LOW_SURROGATE(name[at + 1])) return false;
+      ++at;
+    }
+  }
+  return true;
+}
+
 bool IsAbsolutePath(std::string_view path) {
   const auto separator = [](char c) { return c == '\\' || c == '/'; };
   if (!path.empty() && separator(path[0])) return true;

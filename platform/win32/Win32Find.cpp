@@ -39,7 +39,7 @@ ErrorCode Win32FileSystem::FindEach(const std::string& pattern, const FoundEach&
   // A listing cut short gives its code, which tells the caller to drop what it was handed.
   return ListFolder(folder, [&](const WIN32_FIND_DATAW& entry) {
     const std::string name = Utf8(entry.cFileName);
-    if (MatchesWildcard(wanted, name)) each(folder, name);
+    if (MatchesWildcard(wanted, name)) each(folder, name, !KeepsName(entry.cFileName));
   });
 }
 

@@ -1,7 +1,9 @@
 #include "tests/support/FaultInjectingFileSystem.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
+#include <string_view>
 
 namespace korvane::test {
 
@@ -31,7 +33,12 @@ ErrorCode FaultInjectingFileSystem::FindEach(const std::string& pattern, const F
   findPatterns_.push_back(pattern);
   // A search that fails or throws hands over what it finds first, as a listing cut short does:
   // the caller must drop it.
-  const ErrorCode found = Target().FindEach(pattern, each);
+  const ErrorCode found =
+      Target().FindEach(pattern, [&](std::string_view folder, std::string_view name, bool inexact) {
+        each(folder, name,
+             inexact || std::find(inexactNames_.begin(), inexactNames_.end(), name) !=
+                            inexactNames_.end());
+      });
   ErrorCode code = Count(Op::kFind);
   for (const auto& [failing, failure] : failingPatterns_)
     if (failing == pattern) code = failure;

@@ -53,6 +53,9 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   void ThrowNth(Op op, int n);
   // Every search for exactly this pattern fails with code, after handing over its entries.
   void FailFindOf(const std::string& pattern, ErrorCode code);
+  // Every entry of that name is handed over by searches as inexact, as a system hands over a name
+  // that has no exact UTF-8 form.
+  void HandOverInexact(const std::string& name) { inexactNames_.push_back(name); }
   // How many calls of op were made, failed ones included.
   int Calls(Op op) const { return calls_[Index(op)]; }
   // The pattern of every search, in order.
@@ -101,6 +104,7 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   std::vector<Fault> faults_;
   std::vector<std::string> findPatterns_;
   std::vector<std::pair<std::string, ErrorCode>> failingPatterns_;
+  std::vector<std::string> inexactNames_;
 };
 
 }  // namespace korvane::test

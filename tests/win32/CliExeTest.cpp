@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/NativeFileSystem.h"
+#include "platform/Path.h"
 #include "platform/win32/WideText.h"
 #include "tests/support/TempDir.h"
 #include "ui/win32/RegistrySettingsStore.h"
@@ -43,6 +46,16 @@ std::map<std::string, std::string> Files(const std::string& root) {
       files[Utf8(std::filesystem::relative(entry.path(), PathOf(root)))] =
           ReadBytes(Utf8(entry.path()));
   return files;
+}
+
+// The names in a folder as the program lists them, sorted: std::filesystem takes "a:b" for a drive.
+std::vector<std::string> FoundNames(const std::string& folder) {
+  std::vector<FoundFile> found;
+  EXPECT_EQ(NativeFileSystem()->Find(folder + "\\*", found), kSuccess);
+  std::vector<std::string> names;
+  for (const FoundFile& file : found) names.emplace_back(NameOf(file.path));
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // korvane-cli.exe itself, as a script or a user at a prompt starts it, on real installations, with
@@ -189,6 +202,49 @@ TEST_F(CliExeTest, ChecksPreviewsConvertsListsAndUndoesARealPair) {
 
   result = Run({"history"});
   EXPECT_NE(result.out.find("3 ghosts  undone\r\n"), std::string::npos) << result.out;
+}
+
+// Ghost names that Linux makes and Windows does not give back exactly, seen through Wine: a colon,
+// and a byte that is no UTF-8. Each is told and never moved; the journal names only the ghost that
+// moved, and the undo puts it back.
+TEST_F(CliExeTest, NeverMovesAGhostWhoseNameCannotBeKept) {
+  std::string root = KORVANE_LINUX_NAMES;
+  std::replace(root.begin(), root.end(), '/', '\\');
+  if (!std::filesystem::exists(PathOf(root))) GTEST_SKIP() << "made by the fixture linux_names";
+  const std::string oldRoot = root + "\\torvel-1.8", newRoot = root + "\\torvel-1.9";
+  const std::string ghosts = oldRoot + "\\ghosts";
+  const std::string colon = "a:b.grec", notUtf8 = "bad\xEF\xBF\xBD.boo_01";
+  const std::vector<std::string> before = FoundNames(ghosts);
+  ASSERT_EQ(before, (std::vector<std::string>{colon, notUtf8, "plain.grec"}));
+  const std::string problem = "  problem: its name cannot be kept exactly: never moved\r\n";
+
+  CliResult result = Run({"convert", "--dry-run", "--from", oldRoot, "--to", newRoot});
+  EXPECT_EQ(result.status, 1u) << result.err;
+  for (const std::string& name : {colon, notUtf8}) {
+    const std::size_t kept = result.out.find("keep \"" + ghosts + "\\" + name + "\" -> \"");
+    ASSERT_NE(kept, std::string::npos) << result.out;
+    const std::size_t next = result.out.find("\r\n", kept) + 2;
+    EXPECT_EQ(result.out.compare(next, problem.size(), problem), 0) << result.out;
+  }
+  EXPECT_NE(result.out.find("move \"" + ghosts + "\\plain.grec\""), std::string::npos)
+      << result.out;
+
+  result = Run({"convert", "--yes", "--from", oldRoot, "--to", newRoot});
+  EXPECT_EQ(result.status, 1u) << result.err;
+  EXPECT_EQ(FoundNames(ghosts), (std::vector<std::string>{colon, notUtf8}));
+  EXPECT_EQ(ListNames(newRoot + "\\system\\ghosts").size(), 1u);
+  const std::vector<std::string> state = ListNames(dir_ / "local/Ombrel/Korvane");
+  ASSERT_FALSE(state.empty());
+  const std::string journal = ReadBytes(dir_ / ("local/Ombrel/Korvane/" + state[0]));
+  EXPECT_NE(journal.find("plain"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("a:b"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("bad\xEF\xBF\xBD"), std::string::npos) << journal;
+
+  result = Run({"undo", "--yes"});
+  EXPECT_EQ(result.status, 0u) << result.err << result.out;
+  EXPECT_NE(result.out.find("Back: 1 of 1 ghosts of the run "), std::string::npos) << result.out;
+  EXPECT_EQ(FoundNames(ghosts), before);
+  EXPECT_EQ(ReadBytes(ghosts + "\\plain.grec"), "plain 1\r\n");
 }
 
 // The console outlives the program: once it ends, the console has the code pages it had before, so
