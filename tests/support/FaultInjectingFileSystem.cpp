@@ -171,13 +171,20 @@ ErrorCode FaultInjectingFileSystem::RulesOf(const std::string& path, EntryRules&
   return Target().RulesOf(path, rules);
 }
 
+ErrorCode FaultInjectingFileSystem::SetOwner(const std::string& path, std::uint32_t owner,
+                                             std::uint32_t group) {
+  if (ErrorCode code = Count(Op::kSetOwner)) return code;
+  return Target().SetOwner(path, owner, group);
+}
+
 const char* FaultInjectingFileSystem::Name(Op op) {
   static constexpr const char* kNames[] = {
       "Find",        "Rename",         "CreateCopy",      "FlushCopies",    "Remove",
       "MakeFolder",  "LockFolder",     "RealPath",        "OpenSource",     "Status",
       "FlushFile",   "FlushFolder",    "CopyLink",        "LinkTarget",     "RemoveEmptyFolder",
       "EntryExists", "CanChange",      "NamesIgnoreCase", "SetPermissions", "LockHeld",
-      "StateFolder", "OpenAppendFile", "ReadSmallFile",   "OpenStateFile",  "RulesOf"};
+      "StateFolder", "OpenAppendFile", "ReadSmallFile",   "OpenStateFile",  "RulesOf",
+      "SetOwner"};
   static_assert(std::size(kNames) == static_cast<std::size_t>(Op::kCount));
   return kNames[static_cast<std::size_t>(op)];
 }

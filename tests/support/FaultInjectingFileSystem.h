@@ -39,6 +39,7 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
     kReadSmallFile,
     kOpenStateFile,
     kRulesOf,
+    kSetOwner,
     kCount
   };
   // Each call of the port that can fail, by name, in the order of Op.
@@ -88,6 +89,7 @@ class FaultInjectingFileSystem : public FileSystemWrapper {
   ErrorCode ReadSmallFile(const std::string& path, std::string& bytes) override;
   ErrorCode OpenStateFile(const std::string& path, std::unique_ptr<SourceFile>& file) override;
   ErrorCode RulesOf(const std::string& path, EntryRules& rules) override;
+  ErrorCode SetOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override;
 
  private:
   struct Fault {
