@@ -215,10 +215,10 @@ void RestorePermissions(FileSystem& fs, const JournalEntry& entry) {
 }
 
 // Moves back, in batches, the ghosts that can go back, last first: the batch looks at each as it
-// goes. The ghost folders are held from the start, and one that changed stops the undo before its
-// next batch, as does being asked to stop.
-// Each batch is recorded in the undo's journal before any of its old names reappears; once the
-// journal fails, the rest stays where the run put it, failed with the journal's error.
+// goes, and is recorded in the undo's journal before any of its old names reappears. The ghost
+// folders are held from the start, and one that changed stops the undo before its next batch, as
+// does being asked to stop; a journal that fails leaves the rest where the run put it, failed with
+// the journal's error.
 void MoveBack(FileSystem& fs, const JournalHeader& header, const Survey& survey,
               JournalEntries& entries, const UndoBatchDone& batchDone, UndoJournal& journal,
               UndoRecords& records, const UndoListener& report) {
