@@ -1,6 +1,7 @@
 #include "cli/Help.h"
 
 #include <initializer_list>
+#include <string_view>
 
 #include "cli/Commands.h"
 
@@ -37,12 +38,10 @@ std::string OptionsText(const Command* command) {
   std::string text = "Options:\n";
   for (const OptionHelp& option : kOptionHelp) {
     if (command != nullptr && option.bit != 0 && (command->options & option.bit) == 0) continue;
-    std::string usage = option.usage;
-    usage.resize(12, ' ');
-    bool first = true;
+    std::string_view usage = option.usage;
     for (const char* line : option.lines) {
-      text += "  " + (first ? usage : std::string(12, ' ')) + "  " + line + "\n";
-      first = false;
+      text.append(2, ' ').append(usage).append(14 - usage.size(), ' ').append(line).append(1, '\n');
+      usage = {};
     }
   }
   return text;
@@ -80,7 +79,8 @@ std::string HelpText() {
       "\nUsage of undo: korvane-cli undo [RUN] [--from OLD] [--to NEW] [--dry-run] [--yes]\n"
       "                                [--json]\n";
   text += kUndoFolders;
-  text += "\n" + OptionsText(nullptr);
+  text += '\n';
+  text += OptionsText(nullptr);
   text +=
       "\n"
       "Exit status:\n"
@@ -101,7 +101,9 @@ std::string HelpText() {
 std::string CommandHelpText(const Command& command) {
   std::string text = UsageLine(command) + command.summary + "\n";
   if ((command.options & kRunArgument) != 0) text += kUndoFolders;
-  return text + "\n" + OptionsText(&command) + "\nExit status: see '" + kProgram + " --help'.\n";
+  text += '\n';
+  text += OptionsText(&command);
+  return text.append("\nExit status: see '").append(kProgram).append(" --help'.\n");
 }
 
 std::string VersionText() { return std::string(kProgram) + " " + KORVANE_VERSION + "\n"; }
