@@ -112,6 +112,9 @@ ErrorCode UndoJournal::BeforeNewNames(const std::vector<MoveJob*>& moves) {
   pending_.clear();
   for (const MoveJob* move : moves) {
     MoveBack back{move->from, move->to, move->facts.landed};
+    // A rewritten copy lands as itself, not as the file it was written from.
+    if (move->facts.rewritten && move->copy)
+      if (ErrorCode code = move->copy->Status(back.landed)) return code;
     EncodeLine(lines, {kBack}, back);
   }
   return Append(lines);

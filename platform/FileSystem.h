@@ -83,7 +83,8 @@ struct MoveFacts {
   bool readOnly = false;   // the file was read-only under its old name
   EntryStatus source;      // the file under its old name, before the move
   // The file the new name gets, as its volume keeps it: the source itself when renamed, the new
-  // copy when copied (its times may be coarser than the source's).
+  // copy when copied as it is (its times may be coarser than the source's); for a rewritten copy,
+  // the source's (the copy, still held when the hook is told, says what it is).
   EntryStatus landed;
 };
 

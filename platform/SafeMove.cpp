@@ -50,8 +50,10 @@ ErrorCode WriteCopy(FileSystem& fs, SourceFile& source, MoveJob& job, bool exact
                               }))
     return code;
   if (ErrorCode code = copy->Finish(source, exact ? nullptr : job.rewrite)) return code;
-  // What lands is told by the copy's volume, which may keep coarser times than the source's.
-  if (ErrorCode code = copy->Status(job.facts.landed)) return code;
+  // What lands of an exact copy is told by its volume, which may keep coarser times than the
+  // source's; of a rewritten one, by the copy itself, for a hook that asks (MoveJob::copy).
+  if (exact)
+    if (ErrorCode code = copy->Status(job.facts.landed)) return code;
   job.copy = std::move(copy);
   return kSuccess;
 }

@@ -13,8 +13,7 @@ namespace korvane {
 namespace {
 
 // Reads what a call that fills a buffer gives, growing the buffer while what it gives grows under
-// it; false with errno set on failure. The first try uses the buffer as it is: most files have no
-// attributes, which then costs one call.
+// it; false with errno set on failure. The first try uses the buffer as it is.
 template <typename Call>
 bool ReadGrowing(std::string& buffer, Call call) {
   for (;;) {
@@ -40,11 +39,15 @@ bool CannotHold(int code) {
 
 ErrorCode CopyExtendedAttributes(int from, int to, bool& copied) {
   copied = false;
-  std::string names(512, '\0');
+  // Most ghosts have none: asked once, with no buffer to make.
+  const ssize_t listed = flistxattr(from, nullptr, 0);
+  // A source volume without attributes has none to give.
+  if (listed < 0) return errno == ENOTSUP || errno == EOPNOTSUPP ? kSuccess : LastError();
+  if (listed == 0) return kSuccess;
+  std::string names(static_cast<std::size_t>(listed) + 1, '\0');
   if (!ReadGrowing(names,
                    [from](char* into, std::size_t size) { return flistxattr(from, into, size); }))
-    // A source volume without attributes has none to give.
-    return errno == ENOTSUP || errno == EOPNOTSUPP ? kSuccess : LastError();
+    return LastError();
   std::string value;
   for (std::size_t at = 0; at < names.size();) {
     const char* name = names.c_str() + at;
