@@ -63,14 +63,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The record as the journal keeps it, line ends written as text and read back.
   const std::optional<LineEnds> lineEnds = LineEnds::FromText(rewrite.OriginalLineEnds().Text());
   FUZZ_CHECK(lineEnds.has_value());
-  UndoRewrite undo({rewrite.Insertion(), rewrite.InsertAt(), *lineEnds, false,
-                    rewrite.RewrittenSize(), rewrite.RewrittenHash()});
+  UndoRewrite undo({rewrite.Insertion(),
+                    rewrite.InsertAt(),
+                    *lineEnds,
+                    false,
+                    rewrite.RewrittenSize(),
+                    rewrite.RewrittenHash(),
+                    {},
+                    {}});
   FUZZ_CHECK(ExamineInChunks(undo, *whole, undoChunk) == Verdict::kRewrite);
   FUZZ_CHECK(RewriteInChunks(undo, *whole, undoChunk) == text);
   // Nor does the undo take anything but the insertion out: named one byte further, where the
   // rewritten file holds the insertion's second byte, it keeps the file.
-  UndoRewrite elsewhere({rewrite.Insertion(), rewrite.InsertAt() + 1, *lineEnds, false,
-                         rewrite.RewrittenSize(), rewrite.RewrittenHash()});
+  UndoRewrite elsewhere({rewrite.Insertion(),
+                         rewrite.InsertAt() + 1,
+                         *lineEnds,
+                         false,
+                         rewrite.RewrittenSize(),
+                         rewrite.RewrittenHash(),
+                         {},
+                         {}});
   FUZZ_CHECK(ExamineInChunks(elsewhere, *whole, undoChunk) == Verdict::kKeep);
   return 0;
 }
