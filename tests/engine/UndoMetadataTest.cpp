@@ -16,6 +16,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/engine/Installation.h"
 #include "tests/support/ExternalTool.h"
+#include "tests/support/FileAttributes.h"
 #include "tests/support/ScopedTmpfs.h"
 
 namespace korvane::test {
@@ -33,19 +34,6 @@ struct VolumeCase {
 };
 
 void PrintTo(const VolumeCase& c, std::ostream* out) { *out << c.what; }
-
-// An extended attribute's value; empty when it has none.
-std::string Attribute(const std::string& path, const char* name) {
-  std::string value(4096, '\0');
-  const ssize_t got = lgetxattr(path.c_str(), name, value.data(), value.size());
-  return got < 0 ? std::string() : value.substr(0, static_cast<std::size_t>(got));
-}
-
-struct stat Status(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status;
-}
 
 // A run of an installation and its undo, with the journal in a state folder of the test's own.
 class UndoMetadataTest : public testing::TestWithParam<VolumeCase> {

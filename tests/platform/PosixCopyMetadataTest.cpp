@@ -12,6 +12,7 @@
 #include "platform/NativeFileSystem.h"
 #include "tests/platform/UpperCase.h"
 #include "tests/support/ExternalTool.h"
+#include "tests/support/FileAttributes.h"
 #include "tests/support/ImageVolume.h"
 #include "tests/support/ScopedTmpfs.h"
 #include "tests/support/TempDir.h"
@@ -19,9 +20,11 @@
 namespace korvane {
 namespace {
 
+using test::Attribute;
 using test::ImageVolume;
 using test::ReadBytes;
 using test::ScopedTmpfs;
+using test::Status;
 using test::TempDir;
 using test::UpperCase;
 using test::WriteBytes;
@@ -30,19 +33,6 @@ constexpr std::size_t kRoomy = 8 << 20;
 // Another user and group than root's, present on every system.
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
-
-// An extended attribute's value; empty when it has none.
-std::string Attribute(const std::string& path, const char* name) {
-  std::string value(70000, '\0');
-  const ssize_t got = lgetxattr(path.c_str(), name, value.data(), value.size());
-  return got < 0 ? std::string() : value.substr(0, static_cast<std::size_t>(got));
-}
-
-struct stat Status(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status;
-}
 
 // Gives a file a small and a large extended attribute, and an ACL that lets another user read it;
 // false when the tools could not (packages attr and acl).
